@@ -1,0 +1,72 @@
+// Operating-system services that differ by system; the only layer that calls the OS directly.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Directory separator of the paths this program builds and splits.
+#ifdef _WIN32
+inline constexpr char PLATFORM_PATH_SEPARATOR = '\\';
+#else
+inline constexpr char PLATFORM_PATH_SEPARATOR = '/';
+#endif
+
+// Whether `path` is absolute: "X:\..." or "\\..." on Windows, "/..." elsewhere.
+bool PLATFORM_IsAbsolutePath(std::string_view path);
+
+// Full path of the running executable, or none when the system cannot tell.
+std::optional<std::string> PLATFORM_ExecutablePath();
+
+// Directory of the running executable (without a trailing separator), or none.
+std::optional<std::string> PLATFORM_ExecutableDirectory();
+
+// The program's temporary directory: the environment variable "TEMP" when it is set, else ".".
+// Launch files and temporary configuration files go here, so the game finds them too.
+std::string PLATFORM_TempDirectory();
+
+// The system's own temporary directory (GetTempPath on Windows; TMPDIR or /tmp elsewhere),
+// without a trailing separator. For tests and tools that need scratch space.
+std::string PLATFORM_SystemTempDirectory();
+
+// Creates one directory (not its parents). False when it could not be created, including when
+// it already exists.
+bool PLATFORM_CreateDirectory(const std::string& path);
+
+// Sets an environment variable of this process (and of the programs it starts).
+bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value);
+
+// Registry roots that may be read.
+enum class PlatformRegistryRoot { LocalMachine, CurrentUser };
+
+// Reads a plain-string (REG_SZ) registry value, terminated after its stored size. None when the
+// key or value is missing, has another type, or on systems without a registry.
+std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot root,
+                                                       const std::string& subkey,
+                                                       const std::string& value_name);
+
+// Horizontal logical resolution of the screen in dots per inch. On Windows the screen device
+// context's LOGPIXELSX (0 when the context cannot be obtained, which counts as a low
+// resolution); none elsewhere, meaning "unknown: ask SDL for the display's DPI".
+std::optional<int> PLATFORM_ScreenDpi();
+
+// Starts `program` with `arguments` (argument 0 is supplied from `program`), without a shell,
+// and blocks until it exits. Returns its exit status, or -1 when it could not be started or its
+// status could not be read.
+int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments);
+
+// Starts the executable named `executable_name` that sits in the running executable's
+// directory, with `arguments`, and waits for it as PLATFORM_RunAndWait does. On Windows the
+// command line is: quote, own directory with its backslash, name, quote, then for each argument
+// a blank and the argument in quotes; name and arguments are converted from the OEM code page.
+int PLATFORM_RunBesideSelf(const std::string& executable_name,
+                           const std::vector<std::string>& arguments);
+
+// Opens a file, directory or web address with the desktop's default handler, without a shell.
+// True when the handler was started (on Windows: ShellExecute's result above 32).
+bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address);
+
+// Whether a native file dialog exists; none does on the supported systems, so file selectors
+// behave as text input boxes.
+bool PLATFORM_HasFileDialog();
