@@ -1,0 +1,421 @@
+// Drawing into the cell buffer: cursor and colours, unclipped and clipped writers, the clip
+// stack, frames, separator lines, shadows and scroll bars.
+#include "ui/draw.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "ui/screen.h"
+#include "ui/utf8.h"
+
+namespace {
+
+// Box glyphs, code page 437.
+constexpr uint8_t kTopLeft = 218;
+constexpr uint8_t kTopRight = 191;
+constexpr uint8_t kBottomLeft = 192;
+constexpr uint8_t kBottomRight = 217;
+constexpr uint8_t kHorizontal = 196;
+constexpr uint8_t kVertical = 179;
+constexpr uint8_t kTeeRight = 195;  // ├
+constexpr uint8_t kTeeLeft = 180;   // ┤
+constexpr uint8_t kSpace = 32;
+constexpr uint8_t kInvertedQuestion = 168;  // ¿: shown for what code page 437 lacks
+constexpr uint8_t kArrowUp = 24;
+constexpr uint8_t kArrowDown = 25;
+constexpr uint8_t kArrowRight = 26;
+constexpr uint8_t kArrowLeft = 27;
+constexpr uint8_t kTrack = 177;  // ▒
+constexpr uint8_t kThumb = 219;  // █
+constexpr uint8_t kShadowAttribute = 0x08;
+
+struct RowGlyphs {
+  uint8_t left;
+  uint8_t inside;
+  uint8_t right;
+};
+constexpr RowGlyphs kTopRow = {kTopLeft, kHorizontal, kTopRight};
+constexpr RowGlyphs kMiddleRow = {kVertical, kSpace, kVertical};
+constexpr RowGlyphs kSeparatorRow = {kTeeRight, kHorizontal, kTeeLeft};
+constexpr RowGlyphs kBottomRow = {kBottomLeft, kHorizontal, kBottomRight};
+
+struct DrawState {
+  int cursor_x = 0;
+  int cursor_y = 0;
+  int foreground = UI_COLOUR_GREY;
+  int background = UI_COLOUR_BLACK;  // attribute high nibble: colour plus 8 when blinking
+  // clip[0] is the base (the whole screen) and is never removed.
+  std::vector<UiClipArea> clip{UiClipArea{}};
+  UiScreen detached{};
+};
+
+DrawState state;
+
+uint8_t Attribute() {
+  return static_cast<uint8_t>(state.background * 16 + state.foreground);
+}
+
+bool OnScreen(int x, int y) {
+  return x >= 0 && x < UI_SCREEN_W && y >= 0 && y < UI_SCREEN_H;
+}
+
+uint8_t* Cell(int x, int y) {
+  return UI_DrawBuffer() + (y * UI_SCREEN_W + x) * 2;
+}
+
+// Stores one cell without moving the cursor. Positions off the screen are dropped so that no
+// caller can reach memory outside the buffer.
+void PutCell(int x, int y, uint8_t character, uint8_t attribute) {
+  if (OnScreen(x, y)) {
+    uint8_t* cell = Cell(x, y);
+    cell[0] = character;
+    cell[1] = attribute;
+  }
+}
+
+uint8_t CharacterAt(int x, int y) {
+  return OnScreen(x, y) ? Cell(x, y)[0] : 0;
+}
+
+void ScrollUp() {
+  uint8_t* buffer = UI_DrawBuffer();
+  std::memmove(buffer, buffer + UI_SCREEN_W * 2, (UI_SCREEN_H - 1) * UI_SCREEN_W * 2);
+  for (int x = 0; x < UI_SCREEN_W; ++x) {
+    PutCell(x, UI_SCREEN_H - 1, kSpace, Attribute());
+  }
+}
+
+void NewLine() {
+  state.cursor_x = 0;
+  if (state.cursor_y >= UI_SCREEN_H - 1) {
+    state.cursor_y = UI_SCREEN_H - 1;
+    ScrollUp();
+  } else {
+    ++state.cursor_y;
+  }
+}
+
+uint8_t GlyphFor(uint32_t code_point) {
+  const int byte = UI_UnicodeToCodePage(code_point);
+  return byte < 0 ? kInvertedQuestion : static_cast<uint8_t>(byte);
+}
+
+bool InsideClip(int x, int y) {
+  const UiClipArea& top = state.clip.back();
+  return x >= top.x1 && x < top.x2 && y >= top.y1 && y < top.y2;
+}
+
+bool RowInsideClip(int y) {
+  const UiClipArea& top = state.clip.back();
+  return y >= top.y1 && y < top.y2;
+}
+
+bool ColumnInsideClip(int x) {
+  const UiClipArea& top = state.clip.back();
+  return x >= top.x1 && x < top.x2;
+}
+
+// Clipped cell store in the current colours. The clipped writers place each character at its
+// own column instead of going through the cursor, so a string or box that touches the last
+// cell of the screen never scrolls it.
+void PutClipped(int x, int y, uint8_t character) {
+  if (InsideClip(x, y)) {
+    PutCell(x, y, character, Attribute());
+  }
+}
+
+// Keeps the caller's colours across a shape, on every return path.
+class ColourGuard {
+ public:
+  ColourGuard() : saved_(UI_SaveColours()) {}
+  ~ColourGuard() { UI_RestoreColours(saved_); }
+  ColourGuard(const ColourGuard&) = delete;
+  ColourGuard& operator=(const ColourGuard&) = delete;
+
+ private:
+  UiColourPair saved_;
+};
+
+void DrawRow(const RowGlyphs& glyphs, int x, int y, int w) {
+  for (int c = x; c < x + w; ++c) {
+    uint8_t glyph = glyphs.inside;
+    if (c == x) {
+      glyph = glyphs.left;
+    } else if (c == x + w - 1) {
+      glyph = glyphs.right;
+    }
+    PutClipped(c, y, glyph);
+  }
+}
+
+const RowGlyphs& FrameRowKind(int r, int y, int h, bool titled) {
+  if (r == y) {
+    return kTopRow;
+  }
+  if (titled && r == y + 2) {
+    return kSeparatorRow;
+  }
+  if (r == y + h - 1) {
+    return kBottomRow;
+  }
+  return kMiddleRow;
+}
+
+void DrawTitleBar(const char* title, int x, int y, int w) {
+  UI_SetBackground(UI_COLOUR_GREY);
+  UI_SetForeground(UI_COLOUR_BLUE);
+  for (int c = x + 1; c < x + w - 1; ++c) {
+    PutClipped(c, y + 1, kSpace);
+  }
+  const int length = UI_Utf8Length(title);
+  if (length <= w) {
+    UI_MoveCursor(x + (w - length) / 2, y + 1);
+    UI_WriteText(title);
+  }
+}
+
+// Track position of the thumb: position * track / range with the multiplication first, in 64
+// bits so that large ranges cannot overflow.
+int ThumbOffset(int position, int track, int range) {
+  if (range <= 0) {
+    return 0;
+  }
+  return static_cast<int>(static_cast<long long>(position) * track / range);
+}
+
+}  // namespace
+
+uint8_t* UI_DrawBuffer() {
+  uint8_t* screen = UI_ScreenBuffer();
+  return screen != nullptr ? screen : state.detached.data();
+}
+
+void UI_ResetDrawState() {
+  state = DrawState{};
+}
+
+void UI_MoveCursor(int x, int y) {
+  state.cursor_x = x;
+  state.cursor_y = y;
+}
+
+void UI_CursorPosition(int* x, int* y) {
+  if (x != nullptr) {
+    *x = state.cursor_x;
+  }
+  if (y != nullptr) {
+    *y = state.cursor_y;
+  }
+}
+
+void UI_SetForeground(int colour) {
+  state.foreground = colour & 0x0F;
+}
+
+void UI_SetBackground(int colour, bool blink) {
+  state.background = (colour & 0x07) | (blink ? 0x08 : 0);
+}
+
+void UI_SaveColours(UiColourPair* pair) {
+  pair->background = state.background;
+  pair->foreground = state.foreground;
+}
+
+UiColourPair UI_SaveColours() {
+  UiColourPair pair;
+  UI_SaveColours(&pair);
+  return pair;
+}
+
+void UI_RestoreColours(const UiColourPair* pair) {
+  state.background = pair->background & 0x0F;
+  state.foreground = pair->foreground & 0x0F;
+}
+
+void UI_RestoreColours(const UiColourPair& pair) {
+  UI_RestoreColours(&pair);
+}
+
+uint8_t UI_CurrentAttribute() {
+  return Attribute();
+}
+
+void UI_WriteGlyph(uint8_t byte) {
+  PutCell(state.cursor_x, state.cursor_y, byte, Attribute());
+  ++state.cursor_x;
+  if (state.cursor_x >= UI_SCREEN_W) {
+    NewLine();
+  }
+}
+
+void UI_WriteChar(uint8_t byte) {
+  switch (byte) {
+    case '\b':
+      state.cursor_x = std::max(state.cursor_x - 1, 0);
+      break;
+    case '\n':
+      NewLine();
+      break;
+    default:
+      UI_WriteGlyph(byte);
+      break;
+  }
+}
+
+void UI_WriteLine(const char* bytes) {
+  for (; *bytes != '\0'; ++bytes) {
+    UI_WriteChar(static_cast<uint8_t>(*bytes));
+  }
+  NewLine();
+}
+
+void UI_WriteCodePoint(uint32_t code_point) {
+  if (code_point == '\b' || code_point == '\n') {
+    UI_WriteChar(static_cast<uint8_t>(code_point));
+  } else {
+    UI_WriteGlyph(GlyphFor(code_point));
+  }
+}
+
+void UI_WriteText(const char* utf8) {
+  const int start = state.cursor_x;
+  const int row = state.cursor_y;
+  const int length = UI_Utf8Length(utf8);
+  if (RowInsideClip(row)) {
+    const char* text = utf8;
+    for (int column = start; column < start + length; ++column) {
+      const uint32_t code_point = UI_Utf8Decode(&text);
+      // Backspace and newline move a cursor rather than show anything; in a clipped string
+      // they only take their column.
+      if (code_point != '\b' && code_point != '\n') {
+        PutClipped(column, row, GlyphFor(code_point));
+      }
+    }
+  }
+  UI_MoveCursor(start + length, row);
+}
+
+void UI_WriteCodePageText(const char* bytes) {
+  const int start = state.cursor_x;
+  const int row = state.cursor_y;
+  const int length = static_cast<int>(std::strlen(bytes));
+  if (RowInsideClip(row)) {
+    for (int i = 0; i < length; ++i) {
+      const auto byte = static_cast<uint8_t>(bytes[i]);
+      if (byte != '\b' && byte != '\n') {
+        PutClipped(start + i, row, byte);
+      }
+    }
+  }
+  UI_MoveCursor(start + length, row);
+}
+
+void UI_ResetClip() {
+  state.clip.resize(1);
+}
+
+void UI_PushClip(int x1, int x2, int y1, int y2) {
+  const UiClipArea& top = state.clip.back();
+  UiClipArea area;
+  area.x1 = std::max(top.x1, x1);
+  area.x2 = std::min(top.x2, x2);
+  area.y1 = std::max(top.y1, y1);
+  area.y2 = std::min(top.y2, y2);
+  state.clip.push_back(area);
+}
+
+void UI_PopClip() {
+  if (state.clip.size() > 1) {
+    state.clip.pop_back();
+  }
+}
+
+UiClipArea UI_ClipTop() {
+  return state.clip.back();
+}
+
+bool UI_ClipContains(int x, int y) {
+  return InsideClip(x, y);
+}
+
+void UI_DrawFrame(const char* title, int x, int y, int w, int h) {
+  ColourGuard guard;
+  UI_SetForeground(UI_COLOUR_BRIGHT_CYAN);
+  for (int r = y; r < y + h; ++r) {
+    DrawRow(FrameRowKind(r, y, h, title != nullptr), x, r, w);
+  }
+  if (title != nullptr) {
+    DrawTitleBar(title, x, y, w);
+  }
+  UI_DrawShadow(x + w, y + 1, 2, h);
+  UI_DrawShadow(x + 2, y + h, w, 1);
+}
+
+void UI_DrawFrame(const std::optional<std::string>& title, int x, int y, int w, int h) {
+  UI_DrawFrame(title ? title->c_str() : nullptr, x, y, w, h);
+}
+
+void UI_DrawSeparatorLine(int x, int y, int w) {
+  if (!RowInsideClip(y)) {
+    return;
+  }
+  ColourGuard guard;
+  UI_SetForeground(UI_COLOUR_BRIGHT_CYAN);
+  for (int c = x; c < x + w; ++c) {
+    if (!InsideClip(c, y)) {
+      continue;
+    }
+    const bool end = c == x || c == x + w - 1;
+    const uint8_t middle = end ? kMiddleRow.left : kMiddleRow.inside;
+    if (CharacterAt(c, y) == middle) {
+      uint8_t joined = kSeparatorRow.inside;
+      if (c == x) {
+        joined = kSeparatorRow.left;
+      } else if (c == x + w - 1) {
+        joined = kSeparatorRow.right;
+      }
+      PutCell(c, y, joined, Attribute());
+    }
+  }
+}
+
+void UI_DrawShadow(int x, int y, int w, int h) {
+  for (int r = y; r < y + h; ++r) {
+    for (int c = x; c < x + w; ++c) {
+      if (InsideClip(c, r) && OnScreen(c, r)) {
+        Cell(c, r)[1] = kShadowAttribute;
+      }
+    }
+  }
+}
+
+void UI_DrawHScrollbar(int x, int y, int w, int position, int range) {
+  if (!RowInsideClip(y)) {
+    return;
+  }
+  ColourGuard guard;
+  UI_SetForeground(UI_COLOUR_BLACK);
+  UI_SetBackground(UI_COLOUR_GREY);
+  PutCell(x, y, kArrowLeft, Attribute());
+  PutCell(x + w - 1, y, kArrowRight, Attribute());
+  const int thumb = std::min(x + 1 + ThumbOffset(position, w - 3, range), x + w - 2);
+  for (int c = x + 1; c <= x + w - 2; ++c) {
+    PutClipped(c, y, c == thumb ? kThumb : kTrack);
+  }
+}
+
+void UI_DrawVScrollbar(int x, int y, int h, int position, int range) {
+  if (!ColumnInsideClip(x)) {
+    return;
+  }
+  ColourGuard guard;
+  UI_SetForeground(UI_COLOUR_BLACK);
+  UI_SetBackground(UI_COLOUR_GREY);
+  PutCell(x, y, kArrowUp, Attribute());
+  PutCell(x, y + h - 1, kArrowDown, Attribute());
+  const int thumb = std::min(y + 1, y + h - 2) + ThumbOffset(position, h - 3, range);
+  for (int r = y + 1; r <= y + h - 2; ++r) {
+    PutClipped(x, r, r == thumb ? kThumb : kTrack);
+  }
+}
