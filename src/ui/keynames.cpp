@@ -1,0 +1,187 @@
+// Key names: the layout's names through SDL's keyboard layer, with a fixed table behind them.
+#include "ui/keynames.h"
+
+#include <SDL.h>
+
+#include <iterator>
+#include <vector>
+
+#include "keycodes.h"
+#include "ui/utf8.h"
+
+namespace {
+
+struct KeyNameEntry {
+  int key;
+  const char* name;
+};
+
+// Searched from the top; the first entry with the key code wins.
+constexpr KeyNameEntry kKeyNames[] = {
+    {KC_BACKSPACE, "BACKSP"},
+    {KC_TAB, "TAB"},
+    {KC_INSERT, "INS"},
+    {KC_DELETE, "DEL"},
+    {KC_PGUP, "PGUP"},
+    {KC_PGDN, "PGDN"},
+    {KC_ENTER, "ENTER"},
+    {KC_ESCAPE, "ESC"},
+    {KC_F1, "F1"},
+    {KC_F2, "F2"},
+    {KC_F3, "F3"},
+    {KC_F4, "F4"},
+    {KC_F5, "F5"},
+    {KC_F6, "F6"},
+    {KC_F7, "F7"},
+    {KC_F8, "F8"},
+    {KC_F9, "F9"},
+    {KC_F10, "F10"},
+    {KC_F11, "F11"},
+    {KC_F12, "F12"},
+    {KC_HOME, "HOME"},
+    {KC_END, "END"},
+    {'-', "-"},
+    {'=', "="},
+    {KC_NUMLOCK, "NUMLCK"},
+    {KC_SCROLLLOCK, "SCRLCK"},
+    {KC_PAUSE, "PAUSE"},
+    {KC_PRTSCR, "PRTSC"},
+    {KC_UPARROW, "UP"},
+    {KC_DOWNARROW, "DOWN"},
+    {KC_LEFTARROW, "LEFT"},
+    {KC_RIGHTARROW, "RIGHT"},
+    {KC_ALT, "ALT"},
+    {KC_ALT, "ALT"},
+    {KC_SHIFT, "SHIFT"},
+    {KC_CAPSLOCK, "CAPS"},
+    {KC_CTRL, "CTRL"},
+    {KC_KEYPAD5, "NUM5"},
+    {KC_SPACE, "SPACE"},
+    {'a', "A"},
+    {'b', "B"},
+    {'c', "C"},
+    {'d', "D"},
+    {'e', "E"},
+    {'f', "F"},
+    {'g', "G"},
+    {'h', "H"},
+    {'i', "I"},
+    {'j', "J"},
+    {'k', "K"},
+    {'l', "L"},
+    {'m', "M"},
+    {'n', "N"},
+    {'o', "O"},
+    {'p', "P"},
+    {'q', "Q"},
+    {'r', "R"},
+    {'s', "S"},
+    {'t', "T"},
+    {'u', "U"},
+    {'v', "V"},
+    {'w', "W"},
+    {'x', "X"},
+    {'y', "Y"},
+    {'z', "Z"},
+    {'0', "0"},
+    {'1', "1"},
+    {'2', "2"},
+    {'3', "3"},
+    {'4', "4"},
+    {'5', "5"},
+    {'6', "6"},
+    {'7', "7"},
+    {'8', "8"},
+    {'9', "9"},
+    {'[', "["},
+    {']', "]"},
+    {';', ";"},
+    {'`', "`"},
+    {',', ","},
+    {'.', "."},
+    {'/', "/"},
+    {'\\', "\\"},
+    {'\'', "'"},
+};
+static_assert(std::size(kKeyNames) == 84);
+
+// The action bar and the key input widget have room for six cells of name.
+constexpr int kMaxLayoutNameLength = 6;
+
+// Whether a layout's name fits: at most six code points, every one shown by code page 437.
+bool LayoutNameFits(const char* name) {
+  int count = 0;
+  while (*name != '\0') {
+    const char* before = name;
+    const uint32_t code_point = UI_Utf8Decode(&name);
+    if (name == before || UI_UnicodeToCodePage(code_point) < 0) {
+      return false;  // an invalid sequence, or a character the screen cannot show
+    }
+    if (++count > kMaxLayoutNameLength) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The layout's name for the first physical key of key code key. Without SDL's keyboard layer
+// (video not started) there is no layout, and the table alone names the keys.
+std::optional<std::string> LayoutName(int key) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    return std::nullopt;
+  }
+  const int scancode = KC_FirstScancode(key);
+  if (scancode < 0) {
+    return std::nullopt;
+  }
+  const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+  if (name == nullptr || !LayoutNameFits(name)) {
+    return std::nullopt;
+  }
+  return std::string(name);
+}
+
+std::optional<std::string> TableName(int key) {
+  for (const KeyNameEntry& entry : kKeyNames) {
+    if (entry.key == key) {
+      return std::string(entry.name);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> UI_KeyName(int key) {
+  // Enter and Escape are named alike under every layout: windows show them in their action bars.
+  if (key == KC_ENTER || key == KC_ESCAPE) {
+    return TableName(key);
+  }
+  if (auto name = LayoutName(key)) {
+    return name;
+  }
+  return TableName(key);
+}
+
+void UI_DescribeKey(int key, char* buffer, size_t size) {
+  if (size == 0) {
+    return;
+  }
+  const std::optional<std::string> name = UI_KeyName(key);
+  if (!name) {
+    UI_FormatBounded(buffer, size, "??%i", key);
+    return;
+  }
+  UI_CopyBounded(buffer, name->c_str(), size);
+  for (char* c = buffer; *c != '\0'; ++c) {
+    if (*c >= 'a' && *c <= 'z') {
+      *c = static_cast<char>(*c - 'a' + 'A');
+    }
+  }
+}
+
+std::string UI_DescribeKey(int key, size_t size) {
+  std::vector<char> buffer(size + 1, '\0');
+  UI_DescribeKey(key, buffer.data(), size);
+  return std::string(buffer.data());
+}
