@@ -1,2 +1,32 @@
-// Program entry.
-int main() { return 0; }
+// Program entry: stores and normalises the command line, then runs the setup proper.
+#include <cstdio>
+
+#ifdef _WIN32
+#include <SDL_main.h>  // the start-up shim hands the command line over as UTF-8
+#endif
+
+#include "args.h"
+#include "game/datafiles.h"
+#include "loose_files.h"
+#include "system.h"
+
+#if __has_include("setup/startup.h")
+#include "setup/startup.h"
+#define QUINCE_HAVE_STARTUP 1
+#endif
+
+int main(int argc, char* argv[]) {
+  ARG_SetList(argc, argv);
+  // Answered before response files are read, so an option inside one does not count.
+  if (ARG_Present("-version") || ARG_Present("--version")) {
+    std::printf("%s\n", I_VERSION_TEXT);
+    return 0;
+  }
+  ARG_ArrangeLooseFiles([](const char* name) { return DF_IsKnownName(name); });
+  ARG_ExpandResponseFiles();
+  I_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+#ifdef QUINCE_HAVE_STARTUP
+  SETUP_Main();
+#endif
+  return 0;
+}

@@ -39,6 +39,9 @@ int M_FormatBounded(char* buffer, std::size_t size, const char* format, ...)
 bool M_HasSuffix(std::string_view text, std::string_view suffix);
 bool M_HasPrefix(std::string_view text, std::string_view prefix);
 
+// Whether the two texts are equal without regard to letter case (C library case mapping).
+bool M_EqualIgnoringCase(std::string_view a, std::string_view b);
+
 // Changes every character in place with the C library's case mapping.
 void M_ToLower(char* text);
 void M_ToUpper(char* text);

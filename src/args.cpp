@@ -1,0 +1,178 @@
+// The program's argument list, option lookups and response-file expansion.
+#include "args.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "misc.h"
+#include "platform/platform.h"
+#include "system.h"
+
+namespace {
+
+struct ArgState {
+  std::vector<const char*> list;
+  // Response-file contents; the words of the list point into them for the whole run.
+  std::vector<std::unique_ptr<char[]>> buffers;
+};
+
+ArgState g_args;
+
+bool IsSpace(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+void Append(std::vector<const char*>& list, const char* word, const char* path) {
+  if (list.size() >= static_cast<std::size_t>(ARG_MAX_EXPANDED)) {
+    I_Error("Too many arguments in response file '%s'", path);
+  }
+  list.push_back(word);
+}
+
+// Reads the whole file into a terminated buffer that is kept for the rest of the run.
+char* ReadWhole(std::FILE* file, const char* path, long& length) {
+  length = M_OpenFileLength(file);
+  if (length < 0) {
+    I_Error("Failed to read full contents of '%s'", path);
+  }
+  auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
+  long done = 0;
+  while (done < length) {
+    const std::size_t got =
+        std::fread(buffer.get() + done, 1, static_cast<std::size_t>(length - done), file);
+    if (got == 0) {
+      I_Error("Failed to read full contents of '%s'", path);
+    }
+    done += static_cast<long>(got);
+  }
+  buffer[static_cast<std::size_t>(length)] = '\0';
+  g_args.buffers.push_back(std::move(buffer));
+  return g_args.buffers.back().get();
+}
+
+// Splits `data` in place into words, appending each to `list`.
+void SplitWords(char* data, long length, const char* path, std::vector<const char*>& list) {
+  long i = 0;
+  while (true) {
+    while (i < length && IsSpace(data[i])) {
+      ++i;
+    }
+    if (i >= length) {
+      return;
+    }
+    if (data[i] == '"') {
+      const long start = ++i;
+      while (i < length && data[i] != '"' && data[i] != '\n') {
+        ++i;
+      }
+      if (i >= length || data[i] == '\n') {
+        I_Error("Quotes unclosed in response file '%s'", path);
+      }
+      data[i++] = '\0';
+      Append(list, data + start, path);
+    } else {
+      const long start = i;
+      while (i < length && !IsSpace(data[i])) {
+        ++i;
+      }
+      if (i < length) {
+        data[i++] = '\0';
+      }
+      Append(list, data + start, path);
+    }
+  }
+}
+
+}  // namespace
+
+int ARG_Count() {
+  return static_cast<int>(g_args.list.size());
+}
+
+const std::vector<const char*>& ARG_List() {
+  return g_args.list;
+}
+
+void ARG_SetList(int argc, char** argv) {
+  g_args.list.assign(argv, argv + (argc > 0 ? argc : 0));
+}
+
+void ARG_SetList(std::vector<const char*> list) {
+  g_args.list = std::move(list);
+}
+
+void ARG_Reset() {
+  g_args = ArgState{};
+}
+
+int ARG_FindWithValues(const char* name, int n) {
+  for (int i = 1; i < ARG_Count() - n; ++i) {
+    if (M_EqualIgnoringCase(g_args.list[i], name)) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+int ARG_Find(const char* name) {
+  return ARG_FindWithValues(name, 0);
+}
+
+bool ARG_Present(const char* name) {
+  return ARG_Find(name) != 0;
+}
+
+void ARG_ExpandResponseFiles() {
+  for (int i = 1; i < ARG_Count(); ++i) {
+    if (g_args.list[i][0] != '@') {
+      continue;
+    }
+    const int before = ARG_Count();
+    ARG_LoadResponseFile(i, g_args.list[i] + 1);
+    // An empty file leaves the next argument at this index; it must be examined too. Otherwise
+    // the walk goes on behind the first word taken from the file, which is not examined.
+    if (ARG_Count() < before) {
+      --i;
+    }
+  }
+  for (int i; (i = ARG_FindWithValues("-response", 1)) != 0;) {
+    g_args.list[i] = "-_";
+    ARG_LoadResponseFile(i + 1, g_args.list[i + 1]);
+  }
+}
+
+void ARG_LoadResponseFile(int position, const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    std::printf("\nNo such response file!");
+    std::fflush(stdout);
+    std::exit(1);
+  }
+  std::printf("Found response file %s!\n", path);
+  long length = 0;
+  char* data = ReadWhole(file, path, length);
+  std::fclose(file);
+
+  std::vector<const char*> list;
+  list.reserve(ARG_MAX_EXPANDED);
+  for (int i = 0; i < position; ++i) {
+    Append(list, g_args.list[i], path);
+  }
+  SplitWords(data, length, path, list);
+  for (int i = position + 1; i < ARG_Count(); ++i) {
+    Append(list, g_args.list[i], path);
+  }
+  g_args.list = std::move(list);
+}
+
+const char* ARG_ProgramName() {
+  if (g_args.list.empty()) {
+    return "";
+  }
+  const char* program = g_args.list[0];
+  const char* separator = std::strrchr(program, PLATFORM_PATH_SEPARATOR);
+  return separator != nullptr ? separator + 1 : program;
+}
