@@ -1,0 +1,50 @@
+// Fixtures that give UI tests a fresh drawing state and, where needed, an offscreen screen.
+#include "headless.h"
+
+#include <SDL.h>
+
+#include "ui/draw.h"
+#include "ui/screen.h"
+
+void UseHeadlessSdl() {
+  // overwrite = 0: a developer may deliberately point a run at a real display.
+  SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SDL_setenv("SDL_RENDER_DRIVER", "software", 0);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+ScopedScreen::ScopedScreen() {
+  UseHeadlessSdl();
+  UI_ResetDrawState();
+  ok_ = UI_InitScreen() != 0;
+}
+
+ScopedScreen::~ScopedScreen() {
+  if (ok_) {
+    UI_ShutdownScreen();
+  }
+  UI_ResetDrawState();
+}
+
+void DrawingTest::SetUp() {
+  UI_ResetDrawState();
+}
+
+void DrawingTest::TearDown() {
+  UI_ResetDrawState();
+}
+
+void HeadlessScreenTest::SetUp() {
+  UseHeadlessSdl();
+  UI_ResetDrawState();
+  open_ = UI_InitScreen() != 0;
+  ASSERT_TRUE(open_) << "UI_InitScreen failed: " << SDL_GetError();
+}
+
+void HeadlessScreenTest::TearDown() {
+  if (open_) {
+    UI_ShutdownScreen();
+    open_ = false;
+  }
+  UI_ResetDrawState();
+}
