@@ -69,7 +69,8 @@ struct UiWidget {
 
 namespace ui_detail {
 
-[[noreturn]] void OutOfMemory(std::size_t bytes);
+// Ends the program through I_Error, naming the function whose allocation failed.
+[[noreturn]] void OutOfMemory(const char* function, std::size_t bytes);
 
 // Each slot's adapter turns a kind's own function (taking Kind* or UiWidget*) into the slot's
 // UiWidget* signature; nullptr leaves the slot empty.
@@ -161,7 +162,7 @@ Kind* UI_AllocWidget() {
   static_assert(std::is_base_of_v<UiWidget, Kind>, "a widget kind derives from UiWidget");
   Kind* widget = new (std::nothrow) Kind();
   if (widget == nullptr) {
-    ui_detail::OutOfMemory(sizeof(Kind));
+    ui_detail::OutOfMemory("UI_AllocWidget", sizeof(Kind));
   }
   return widget;
 }
