@@ -1,0 +1,33 @@
+// Display variables of both configuration files and their binding.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Program-wide storage of the display variables; the initial values are the defaults.
+struct DisplayVariables {
+  int aspect_ratio_correct = 1;
+  int integer_scaling = 0;
+  int fullscreen = 1;
+  int fullscreen_width = 0;
+  int fullscreen_height = 0;
+  int window_width = 800;
+  int window_height = 600;
+  int startup_delay = 1000;
+  std::optional<std::string> video_driver = std::string();
+  std::optional<std::string> window_position = std::string();
+  int usegamma = 0;
+  int png_screenshots = 1;
+  int vga_porch_flash = 0;
+  int force_software_renderer = 0;
+  int max_scaling_buffer_pixels = 16000000;
+  int show_enmurk = 0;
+  int show_diskicon = 1;
+  int graphical_startup = 0;
+};
+
+// The storage the display variables are bound to (assign {} to restore the defaults).
+DisplayVariables& SETUP_DisplayVariables();
+
+// Binds the display variables the chosen game uses.
+void SETUP_BindDisplayVariables();

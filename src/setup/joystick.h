@@ -1,0 +1,32 @@
+// Gamepad variables of both configuration files and their binding.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+// Number of entries of the virtual-to-physical button map.
+inline constexpr int kPhysicalButtonCount = 11;
+
+// Program-wide storage of the gamepad variables; the initial values are the defaults.
+struct JoystickVariables {
+  int use_joystick = 0;
+  std::optional<std::string> joystick_guid = std::string();
+  int joystick_index = -1;
+  int joystick_x_axis = 0;
+  int joystick_y_axis = 1;
+  int joystick_strafe_axis = -1;
+  int joystick_x_invert = 0;
+  int joystick_y_invert = 0;
+  int joystick_strafe_invert = 0;
+  int joystick_look_axis = -1;
+  int joystick_look_invert = 0;
+  // Entry v is the physical button of virtual button v (joystick_physical_button<v>).
+  std::array<int, kPhysicalButtonCount> PhysicalButtonMap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+};
+
+// The storage the gamepad variables are bound to (assign {} to restore the defaults).
+JoystickVariables& SETUP_JoystickVariables();
+
+// Binds the gamepad variables.
+void SETUP_BindJoystickVariables();
