@@ -1,6 +1,7 @@
 // The data-file table, the list of places searched for data files, and the search itself.
 #include "game/datafiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -200,12 +201,9 @@ std::vector<std::string> SharedDataBases() {
       return;  // relative entries are not valid in these variables
     }
     base = WithoutTrailingSlashes(std::move(base));
-    for (const std::string& known : bases) {
-      if (known == base) {
-        return;
-      }
+    if (std::find(bases.begin(), bases.end(), base) == bases.end()) {
+      bases.push_back(std::move(base));
     }
-    bases.push_back(std::move(base));
   };
   std::optional<std::string> data_home = Environment("XDG_DATA_HOME");
   std::optional<std::string> home = Environment("HOME");
@@ -310,12 +308,9 @@ std::vector<const KnownDataFile*> DF_ListAvailable(uint32_t mission_mask) {
 }
 
 bool DF_IsKnownName(std::string_view name) {
-  for (const KnownDataFile& file : kDataFiles) {
-    if (EqualIgnoringCase(file.name, name)) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(kDataFiles.begin(), kDataFiles.end(), [name](const KnownDataFile& file) {
+    return EqualIgnoringCase(file.name, name);
+  });
 }
 
 const char* DF_Description(GameMission mission, GameMode mode) {
