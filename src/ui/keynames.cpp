@@ -124,17 +124,30 @@ bool LayoutNameFits(const char* name) {
   return true;
 }
 
-// The layout's name for the first physical key of key code key. Without SDL's keyboard layer
-// (video not started) there is no layout, and the table alone names the keys.
-std::optional<std::string> LayoutName(int key) {
+// SDL's name of the key symbol that the current layout puts at scancode. Without SDL's keyboard
+// layer (video not started) SDL knows no layout and every key would be unnamed, so there is no
+// name and the table names the keys.
+const char* SdlLayoutName(int scancode) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    return std::nullopt;
+    return nullptr;
   }
+  return SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+}
+
+struct KeyNameState {
+  UiKeyLayoutSource layout = SdlLayoutName;
+};
+
+KeyNameState state;
+
+// The layout's name for the first physical key of key code key; later scan codes with the same
+// key code (the keypad's) are not tried.
+std::optional<std::string> LayoutName(int key) {
   const int scancode = KC_FirstScancode(key);
   if (scancode < 0) {
     return std::nullopt;
   }
-  const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+  const char* name = state.layout(scancode);
   if (name == nullptr || !LayoutNameFits(name)) {
     return std::nullopt;
   }
@@ -151,6 +164,10 @@ std::optional<std::string> TableName(int key) {
 }
 
 }  // namespace
+
+void UI_SetKeyLayoutSource(UiKeyLayoutSource source) {
+  state.layout = source != nullptr ? source : SdlLayoutName;
+}
 
 std::optional<std::string> UI_KeyName(int key) {
   // Enter and Escape are named alike under every layout: windows show them in their action bars.
