@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "misc.h"
 #include "platform/platform.h"
@@ -38,7 +39,13 @@ char* ReadWhole(std::FILE* file, const char* path, long& length) {
   if (length < 0) {
     I_Error("Failed to read full contents of '%s'", path);
   }
-  auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
+  std::unique_ptr<char[]> buffer;
+  try {
+    buffer = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
+  } catch (const std::bad_alloc&) {
+    // Directories report absurd lengths; nothing that size can be a response file.
+    I_Error("Failed to read full contents of '%s'", path);
+  }
   long done = 0;
   while (done < length) {
     const std::size_t got =

@@ -53,7 +53,7 @@ std::optional<int> PLATFORM_ScreenDpi();
 
 // Starts `program` with `arguments` (argument 0 is supplied from `program`), without a shell,
 // and blocks until it exits. Returns its exit status, or -1 when it could not be started or its
-// status could not be read.
+// status could not be read. On Windows the texts are UTF-8 and each argument is quoted.
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments);
 
 // Starts the executable named `executable_name` that sits in the running executable's

@@ -1,0 +1,236 @@
+// Operating-system services for Windows.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// shellapi.h needs the types of windows.h.
+#include <shellapi.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace {
+
+std::wstring Widen(const std::string& text, UINT code_page) {
+  if (text.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(text.size());
+  const int wide_length = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
+  if (wide_length <= 0) {
+    return {};
+  }
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), length, wide.data(), wide_length);
+  return wide;
+}
+
+std::string ToUtf8(const std::wstring& wide) {
+  if (wide.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(wide.size());
+  const int narrow_length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (narrow_length <= 0) {
+    return {};
+  }
+  std::string narrow(static_cast<std::size_t>(narrow_length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, narrow.data(), narrow_length, nullptr,
+                      nullptr);
+  return narrow;
+}
+
+// The module path as the system gives it; none when it does not fit the classic path limit.
+std::optional<std::wstring> ModulePath() {
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return std::nullopt;
+  }
+  return std::wstring(buffer, length);
+}
+
+// One argument in double quotes, escaped so that the C runtime's splitting gives back exactly
+// `argument`: backslashes are literal except before a quote, where they are doubled. For texts
+// without quotes and without a trailing backslash this is plain quote, text, quote.
+void AppendQuoted(std::wstring& command_line, const std::wstring& argument) {
+  command_line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') {
+      command_line.append(backslashes * 2 + 1, L'\\');
+    } else {
+      command_line.append(backslashes, L'\\');
+    }
+    backslashes = 0;
+    command_line += c;
+  }
+  command_line.append(backslashes * 2, L'\\');
+  command_line += L'"';
+}
+
+int RunCommandLine(std::wstring command_line) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return -1;
+  }
+  int status = -1;
+  for (;;) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.hProcess, &code)) {
+      break;
+    }
+    if (code != STILL_ACTIVE) {
+      status = static_cast<int>(code);
+      break;
+    }
+  }
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return status;
+}
+
+std::wstring CommandLine(const std::wstring& program,
+                         const std::vector<std::string>& arguments,
+                         UINT code_page) {
+  std::wstring command_line;
+  AppendQuoted(command_line, program);
+  for (const std::string& argument : arguments) {
+    command_line += L' ';
+    AppendQuoted(command_line, Widen(argument, code_page));
+  }
+  return command_line;
+}
+
+}  // namespace
+
+bool PLATFORM_IsAbsolutePath(std::string_view path) {
+  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+      path[2] == '\\') {
+    return true;
+  }
+  return path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
+}
+
+std::optional<std::string> PLATFORM_ExecutablePath() {
+  const auto path = ModulePath();
+  if (!path) {
+    return std::nullopt;
+  }
+  return ToUtf8(*path);
+}
+
+std::optional<std::string> PLATFORM_ExecutableDirectory() {
+  const auto path = PLATFORM_ExecutablePath();
+  if (!path) {
+    return std::nullopt;
+  }
+  const std::size_t separator = path->rfind('\\');
+  if (separator == std::string::npos) {
+    return std::nullopt;
+  }
+  return path->substr(0, separator);
+}
+
+std::string PLATFORM_TempDirectory() {
+  const char* temp = std::getenv("TEMP");
+  return temp != nullptr ? temp : ".";
+}
+
+std::string PLATFORM_SystemTempDirectory() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) {
+    return ".";
+  }
+  std::string dir = ToUtf8(std::wstring(buffer, length));
+  while (dir.size() > 3 && dir.back() == '\\') {
+    dir.pop_back();
+  }
+  return dir;
+}
+
+bool PLATFORM_CreateDirectory(const std::string& path) {
+  return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value) {
+  return _putenv_s(name.c_str(), value.c_str()) == 0;
+}
+
+std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot root,
+                                                       const std::string& subkey,
+                                                       const std::string& value_name) {
+  const HKEY root_key =
+      root == PlatformRegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root_key, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::optional<std::string> result;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, value_name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      type == REG_SZ) {
+    // The stored size may or may not count a terminator; the value is cut after the size.
+    std::string buffer(static_cast<std::size_t>(size) + 1, '\0');
+    if (RegQueryValueExA(key, value_name.c_str(), nullptr, nullptr,
+                         reinterpret_cast<LPBYTE>(buffer.data()), &size) == ERROR_SUCCESS) {
+      buffer[size < buffer.size() ? size : buffer.size() - 1] = '\0';
+      result = std::string(buffer.c_str());
+    }
+  }
+  RegCloseKey(key);
+  return result;
+}
+
+std::optional<int> PLATFORM_ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) {
+    return 0;
+  }
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+  return RunCommandLine(CommandLine(Widen(program, CP_UTF8), arguments, CP_UTF8));
+}
+
+int PLATFORM_RunBesideSelf(const std::string& executable_name,
+                           const std::vector<std::string>& arguments) {
+  std::wstring program;
+  if (const auto module = ModulePath()) {
+    const std::size_t separator = module->rfind(L'\\');
+    if (separator != std::wstring::npos) {
+      program = module->substr(0, separator + 1);
+    }
+  }
+  program += Widen(executable_name, CP_OEMCP);
+  return RunCommandLine(CommandLine(program, arguments, CP_OEMCP));
+}
+
+bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
+  const HINSTANCE result =
+      ShellExecuteA(nullptr, "open", path_or_address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool PLATFORM_HasFileDialog() {
+  return false;
+}
