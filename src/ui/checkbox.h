@@ -14,3 +14,7 @@ struct UiCheckBox : UiWidget {
 
 UiCheckBox* UI_NewCheckBox(const char* label, int32_t* variable);
 UiCheckBox* UI_NewInvertedCheckBox(const char* label, int32_t* variable);
+
+// Draws the "(•) " box that checkboxes and radio buttons put before their label, with the mark
+// or a blank, leaving the colours as they were.
+void UI_DrawMarkBox(bool marked);

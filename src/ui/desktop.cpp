@@ -1,0 +1,174 @@
+// The desktop: the window stack, the backdrop with title and help hint, and the main loop.
+#include <string>
+#include <vector>
+
+#include "keycodes.h"
+#include "system.h"
+#include "ui/draw.h"
+#include "ui/keynames.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace {
+
+struct Desktop {
+  std::vector<UiWindow*> windows;  // bottom first
+  bool running = false;
+  UiTicker ticker = nullptr;
+  void* ticker_data = nullptr;
+  int ticker_period = 0;
+  std::string title;
+};
+
+Desktop desktop;
+
+constexpr uint8_t kBackdropGlyph = 177;  // ▒
+constexpr uint8_t kBackdropAttr = 0x17;  // grey on blue
+constexpr uint8_t kBarAttr = 0x70;       // black on grey
+// The help hint occupies row 0 from this column to the right edge.
+constexpr int kHelpHintColumn = 71;
+
+bool MouseOnHelpHint() {
+  int column = 0;
+  int row = 0;
+  UI_MouseCell(&column, &row);
+  return row == 0 && column >= kHelpHintColumn;
+}
+
+void DrawBackdrop() {
+  uint8_t* cells = UI_ScreenBuffer();
+  if (cells == nullptr) {
+    return;
+  }
+  for (int row = 0; row < UI_SCREEN_H; ++row) {
+    bool bar = row == 0 || row == UI_SCREEN_H - 1;
+    for (int column = 0; column < UI_SCREEN_W; ++column) {
+      uint8_t* cell = cells + (row * UI_SCREEN_W + column) * 2;
+      cell[0] = bar ? ' ' : kBackdropGlyph;
+      cell[1] = bar ? kBarAttr : kBackdropAttr;
+    }
+  }
+  UI_MoveCursor(0, 0);
+  UI_SetBackground(UI_COLOUR_GREY, false);
+  UI_SetForeground(UI_COLOUR_BLACK);
+  UI_WriteChar(' ');
+  UI_WriteLine(desktop.title.c_str());
+}
+
+void DrawHelpHint() {
+  bool inverted = MouseOnHelpHint();
+  char key_text[10];
+  UI_DescribeKey(KC_F1, key_text, sizeof key_text);
+  UI_MoveCursor(kHelpHintColumn, 0);
+  UI_SetBackground(inverted ? UI_COLOUR_BLACK : UI_COLOUR_GREY, false);
+  UI_SetForeground(UI_COLOUR_BRIGHT_WHITE);
+  UI_WriteText(" ");
+  UI_WriteText(key_text);
+  UI_SetForeground(inverted ? UI_COLOUR_GREY : UI_COLOUR_BLACK);
+  UI_WriteText("=Help ");
+}
+
+}  // namespace
+
+void UI_DesktopPush(UiWindow* window) {
+  if (desktop.windows.size() >= static_cast<size_t>(UI_MAX_WINDOWS)) {
+    I_Error("UI_DesktopPush: cannot open more than %i windows", UI_MAX_WINDOWS);
+  }
+  if (!desktop.windows.empty()) {
+    UI_WidgetFocus(desktop.windows.back(), 0);
+  }
+  desktop.windows.push_back(window);
+  UI_WidgetFocus(window, 1);
+}
+
+void UI_DesktopRemove(UiWindow* window) {
+  UI_WidgetFocus(window, 0);
+  std::erase(desktop.windows, window);
+  if (!desktop.windows.empty()) {
+    UI_WidgetFocus(desktop.windows.back(), 1);
+  }
+}
+
+UiWindow* UI_TopWindow() {
+  return desktop.windows.empty() ? nullptr : desktop.windows.back();
+}
+
+void UI_DesktopKey(int key) {
+  if (key == KC_F1 || (key == KC_MOUSE_LEFT && MouseOnHelpHint())) {
+    UI_WindowOpenHelp(UI_TopWindow());
+  }
+}
+
+void UI_SetDesktopTitle(const char* title) {
+  desktop.title = title != nullptr ? title : "";
+  UI_SetScreenTitle(desktop.title.c_str());
+}
+
+void UI_SetTicker(UiTicker ticker, void* user_data, int period_ms) {
+  desktop.ticker = ticker;
+  desktop.ticker_data = user_data;
+  desktop.ticker_period = period_ms;
+}
+
+void UI_DrawDesktop() {
+  UI_ResetClip();
+  DrawBackdrop();
+  UiWindow* top = UI_TopWindow();
+  if (top != nullptr && top->help_url != nullptr) {
+    DrawHelpHint();
+  }
+  for (UiWindow* window : desktop.windows) {
+    UI_WindowDraw(window);
+  }
+  UI_RefreshScreen();
+}
+
+void UI_ProcessInput() {
+  for (int key = UI_ReadKey(); key > 0; key = UI_ReadKey()) {
+    UiWindow* top = UI_TopWindow();
+    if (top != nullptr && !UI_WindowKey(top, key)) {
+      UI_DesktopKey(key);
+    }
+  }
+}
+
+namespace {
+
+// One pass after the input: false when the loop has to end. `block` chooses whether a pass
+// without a ticker waits for the next event.
+bool DrawAndWait(bool block) {
+  if (desktop.windows.empty()) {
+    desktop.running = false;
+    return false;
+  }
+  UI_DrawDesktop();
+  if (desktop.ticker != nullptr) {
+    UI_WaitForEvents(desktop.ticker_period);
+    desktop.ticker(desktop.ticker_data);
+  } else if (block) {
+    UI_WaitForEvents(0);
+  }
+  return true;
+}
+
+}  // namespace
+
+void UI_RunLoop() {
+  desktop.running = true;
+  while (desktop.running) {
+    UI_ProcessInput();
+    DrawAndWait(true);
+  }
+}
+
+int UI_RunLoopOnce() {
+  UI_ProcessInput();
+  return DrawAndWait(false) ? 1 : 0;
+}
+
+void UI_ResetDesktop() {
+  while (UiWindow* top = UI_TopWindow()) {
+    UI_WindowClose(top);
+  }
+  desktop = Desktop{};
+}
