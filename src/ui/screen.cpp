@@ -1,0 +1,530 @@
+// The text screen: SDL window and paletted surface, cell rasterisation, event translation to key
+// codes, mouse cells, modifiers and the main loop's wait.
+#include "ui/screen.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "keycodes.h"
+#include "platform/platform.h"
+#include "ui/fonts.h"
+#include "ui/utf8.h"
+
+namespace {
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererHandle = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using TextureHandle = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+using Palette = std::array<SDL_Color, 16>;
+
+// The PC's text-mode colours; the bright components are 254, not 255.
+constexpr Palette kDefaultPalette = {{
+    {0, 0, 0, 255},
+    {0, 0, 168, 255},
+    {0, 168, 0, 255},
+    {0, 168, 168, 255},
+    {168, 0, 0, 255},
+    {168, 0, 168, 255},
+    {168, 84, 0, 255},
+    {168, 168, 168, 255},
+    {84, 84, 84, 255},
+    {84, 84, 254, 255},
+    {84, 254, 84, 255},
+    {84, 254, 254, 255},
+    {254, 84, 84, 255},
+    {254, 84, 254, 255},
+    {254, 254, 84, 255},
+    {254, 254, 254, 255},
+}};
+
+constexpr int kBlinkPeriodMs = 250;
+constexpr int kHighDpi = 144;
+constexpr int kLargeOutputW = 1280;
+constexpr int kLargeOutputH = 800;
+constexpr int kMouseButtonLimit = 16;
+
+struct ScreenState {
+  bool video_started = false;
+  const UiFont* font = nullptr;
+  WindowHandle window;
+  RendererHandle renderer;
+  SurfaceHandle surface;
+  std::unique_ptr<UiScreen> buffer;
+  Palette palette = kDefaultPalette;
+  // Pixel size of the character area in window coordinates, fixed before the high-DPI step,
+  // so that mouse positions map to cells whatever the renderer's output size.
+  int screen_w = 0;
+  int screen_h = 0;
+  UiInputMode mode = UI_INPUT_NORMAL;
+  int mouse_column = -1;
+  int mouse_row = -1;
+  UiEventFilter filter = nullptr;
+  void* filter_data = nullptr;
+  UiModifierSource modifiers = nullptr;
+  UiClockSource clock = nullptr;
+};
+
+ScreenState state;
+
+uint64_t Now() {
+  return state.clock != nullptr ? state.clock() : SDL_GetTicks64();
+}
+
+bool BlinkVisible() {
+  return (Now() / kBlinkPeriodMs) % 2 == 1;
+}
+
+// The desktop's horizontal DPI: the system's own answer where it has one, else SDL's. An
+// unreadable resolution counts as low.
+float DesktopDpi() {
+  if (std::optional<int> dpi = PLATFORM_ScreenDpi()) {
+    return static_cast<float>(*dpi);
+  }
+  float horizontal = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) != 0) {
+    return 0;
+  }
+  return horizontal;
+}
+
+const UiFont* ChooseFont() {
+  if (const char* name = SDL_getenv("TEXTSCREEN_FONT")) {
+    if (const UiFont* font = UI_FindFont(name)) {
+      return font;
+    }
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) != 0) {
+    return UI_FindFont("normal-highdpi");
+  }
+  if (mode.w < 640 || mode.h < 480) {
+    return UI_FindFont("small");
+  }
+  if (DesktopDpi() >= kHighDpi) {
+    return UI_FindFont("large");
+  }
+  return UI_FindFont("normal-highdpi");
+}
+
+bool IsHighDpiChoice(const UiFont* font) {
+  return font->bitmap.empty();
+}
+
+// A high-DPI window whose output is big enough shows the large font; otherwise the choice
+// settles on the normal one.
+const UiFont* ResolveHighDpi(const UiFont* font, SDL_Renderer* renderer) {
+  if (!IsHighDpiChoice(font)) {
+    return font;
+  }
+  int out_w = 0;
+  int out_h = 0;
+  if (SDL_GetRendererOutputSize(renderer, &out_w, &out_h) == 0 && out_w >= kLargeOutputW &&
+      out_h >= kLargeOutputH) {
+    return UI_FindFont("large");
+  }
+  return UI_FindFont("normal");
+}
+
+void FreeScreen() {
+  state.buffer.reset();
+  state.surface.reset();
+  state.renderer.reset();
+  state.window.reset();
+  state.font = nullptr;
+  state.screen_w = 0;
+  state.screen_h = 0;
+  if (state.video_started) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state.video_started = false;
+  }
+}
+
+int InitFailed() {
+  FreeScreen();
+  return 0;
+}
+
+void DrawCell(uint8_t* pixels, int pitch, int column, int row, bool blink_visible) {
+  const uint8_t* cell = state.buffer->data() + (row * UI_SCREEN_W + column) * 2;
+  const int character = cell[0];
+  const uint8_t attribute = cell[1];
+  const uint8_t background = (attribute >> 4) & 0x07;
+  uint8_t foreground = attribute & 0x0f;
+  if ((attribute & UI_ATTR_BLINK) != 0 && !blink_visible) {
+    foreground = background;
+  }
+  const UiFont& font = *state.font;
+  const std::span<const uint8_t> bitmap = font.bitmap;
+  size_t bit = static_cast<size_t>(character) * font.width * font.height;
+  uint8_t* line = pixels + static_cast<ptrdiff_t>(row) * font.height * pitch + column * font.width;
+  for (int y = 0; y < font.height; ++y, line += pitch) {
+    for (int x = 0; x < font.width; ++x, ++bit) {
+      const bool set = (bitmap[bit / 8] >> (bit % 8)) & 1;
+      line[x] = set ? foreground : background;
+    }
+  }
+}
+
+void Rasterise(int x1, int y1, int x2, int y2) {
+  SDL_Surface* surface = state.surface.get();
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    return;
+  }
+  const bool visible = BlinkVisible();
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int row = y1; row < y2; ++row) {
+    for (int column = x1; column < x2; ++column) {
+      DrawCell(pixels, surface->pitch, column, row, visible);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) {
+    SDL_UnlockSurface(surface);
+  }
+}
+
+void Present() {
+  SDL_Renderer* renderer = state.renderer.get();
+  SDL_Surface* surface = state.surface.get();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface));
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (texture) {
+    int out_w = surface->w;
+    int out_h = surface->h;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    const SDL_Rect target = {(out_w - surface->w) / 2, (out_h - surface->h) / 2, surface->w,
+                             surface->h};
+    SDL_RenderCopy(renderer, texture.get(), nullptr, &target);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+// A key in normal mode: a key whose code is a printable character follows the keyboard layout
+// (its key symbol); every other key keeps the code of its physical position.
+int LayoutKey(const SDL_Keysym& keysym) {
+  const int code = KC_FromScancode(keysym.scancode);
+  if (code >= 32 && code <= 126) {
+    return keysym.sym;
+  }
+  return code;
+}
+
+std::optional<int> TranslateKey(const SDL_Keysym& keysym) {
+  switch (state.mode) {
+    case UI_INPUT_RAW:
+      return KC_FromScancode(keysym.scancode);
+    case UI_INPUT_TEXT:
+      // Typed characters arrive as text input; only the keys that end or edit the text count.
+      if (keysym.sym != SDLK_BACKSPACE && keysym.sym != SDLK_RETURN && keysym.sym != SDLK_ESCAPE) {
+        return std::nullopt;
+      }
+      return LayoutKey(keysym);
+    case UI_INPUT_NORMAL:
+    default:
+      return LayoutKey(keysym);
+  }
+}
+
+std::optional<int> TranslateText(const char* text) {
+  if (state.mode != UI_INPUT_TEXT) {
+    return std::nullopt;
+  }
+  const char* cursor = text;
+  const uint32_t code_point = UI_Utf8Decode(&cursor);
+  if (code_point < 128) {
+    return static_cast<int>(code_point);
+  }
+  return static_cast<int>(code_point) + KC_CHAR_OFFSET;
+}
+
+std::optional<int> TranslateMotion() {
+  int column = 0;
+  int row = 0;
+  UI_MouseCell(&column, &row);
+  if (column == state.mouse_column && row == state.mouse_row) {
+    return std::nullopt;
+  }
+  state.mouse_column = column;
+  state.mouse_row = row;
+  return KC_NONE;
+}
+
+std::optional<int> TranslateButton(int button) {
+  // Button 0 does not exist in SDL; taking it would give 255, the Pause key.
+  if (button < 1 || button >= kMouseButtonLimit) {
+    return std::nullopt;
+  }
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return KC_MOUSE_LEFT;
+    case SDL_BUTTON_MIDDLE:
+      return KC_MOUSE_MIDDLE;
+    case SDL_BUTTON_RIGHT:
+      return KC_MOUSE_RIGHT;
+    default:
+      return KC_MOUSE_BUTTON_OFFSET + button;
+  }
+}
+
+std::optional<int> TranslateWheel(const SDL_MouseWheelEvent& wheel) {
+  // A purely sideways turn scrolls nothing up or down.
+  if (wheel.y == 0) {
+    return std::nullopt;
+  }
+  return wheel.y > 0 ? KC_WHEEL_UP : KC_WHEEL_DOWN;
+}
+
+std::optional<int> TranslateEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return KC_ESCAPE;
+    case SDL_KEYDOWN:
+      return TranslateKey(event.key.keysym);
+    case SDL_TEXTINPUT:
+      return TranslateText(event.text.text);
+    case SDL_MOUSEMOTION:
+      return TranslateMotion();
+    case SDL_MOUSEBUTTONDOWN:
+      return TranslateButton(event.button.button);
+    case SDL_MOUSEWHEEL:
+      return TranslateWheel(event.wheel);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+int UI_InitScreen() {
+  if (state.window) {
+    return 1;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return 0;
+  }
+  state.video_started = true;
+
+  const UiFont* font = ChooseFont();
+  state.screen_w = UI_SCREEN_W * font->width;
+  state.screen_h = UI_SCREEN_H * font->height;
+
+  const Uint32 flags = IsHighDpiChoice(font) ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
+  state.window.reset(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                      state.screen_w, state.screen_h, flags));
+  if (!state.window) {
+    return InitFailed();
+  }
+  state.renderer.reset(SDL_CreateRenderer(state.window.get(), -1, 0));
+  if (!state.renderer) {
+    return InitFailed();
+  }
+  state.font = ResolveHighDpi(font, state.renderer.get());
+
+  state.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, UI_SCREEN_W * state.font->width,
+                                                     UI_SCREEN_H * state.font->height, 8,
+                                                     SDL_PIXELFORMAT_INDEX8));
+  if (!state.surface) {
+    return InitFailed();
+  }
+  state.palette = kDefaultPalette;
+  if (SDL_SetPaletteColors(state.surface->format->palette, state.palette.data(), 0,
+                           static_cast<int>(state.palette.size())) != 0) {
+    return InitFailed();
+  }
+
+  state.buffer = std::make_unique<UiScreen>();  // value-initialised: all zeros
+  state.mode = UI_INPUT_NORMAL;
+  state.mouse_column = -1;
+  state.mouse_row = -1;
+  return 1;
+}
+
+void UI_ShutdownScreen() {
+  FreeScreen();
+}
+
+uint8_t* UI_ScreenBuffer() {
+  return state.buffer ? state.buffer->data() : nullptr;
+}
+
+SDL_Window* UI_ScreenWindow() {
+  return state.window.get();
+}
+
+void UI_RefreshArea(int x, int y, int width, int height) {
+  if (!state.buffer || !state.surface || !state.renderer) {
+    return;
+  }
+  // Widen before adding so that huge sizes cannot overflow.
+  const auto clamp = [](int64_t value, int limit) {
+    return static_cast<int>(std::clamp<int64_t>(value, 0, limit));
+  };
+  const int x1 = clamp(x, UI_SCREEN_W);
+  const int x2 = clamp(static_cast<int64_t>(x) + width, UI_SCREEN_W);
+  const int y1 = clamp(y, UI_SCREEN_H);
+  const int y2 = clamp(static_cast<int64_t>(y) + height, UI_SCREEN_H);
+  Rasterise(x1, y1, x2, y2);
+  Present();
+}
+
+void UI_RefreshScreen() {
+  UI_RefreshArea(0, 0, UI_SCREEN_W, UI_SCREEN_H);
+}
+
+void UI_SetPaletteEntry(int index, int red, int green, int blue) {
+  if (index < 0 || index >= static_cast<int>(state.palette.size())) {
+    return;
+  }
+  const auto component = [](int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); };
+  SDL_Color& colour = state.palette[index];
+  colour = {component(red), component(green), component(blue), 255};
+  if (state.surface) {
+    SDL_SetPaletteColors(state.surface->format->palette, &colour, index, 1);
+  }
+}
+
+void UI_SetScreenTitle(const char* utf8_title) {
+  if (state.window) {
+    SDL_SetWindowTitle(state.window.get(), utf8_title != nullptr ? utf8_title : "");
+  }
+}
+
+int UI_ReadKey() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (state.filter != nullptr && state.filter(&event, state.filter_data) != 0) {
+      continue;
+    }
+    if (std::optional<int> key = TranslateEvent(event)) {
+      return *key;
+    }
+  }
+  return KC_NO_EVENT;
+}
+
+void UI_MouseCell(int* column, int* row) {
+  int cell_x = 0;
+  int cell_y = 0;
+  if (state.window && state.screen_w > 0 && state.screen_h > 0) {
+    int mouse_x = 0;
+    int mouse_y = 0;
+    SDL_GetMouseState(&mouse_x, &mouse_y);
+    int window_w = 0;
+    int window_h = 0;
+    SDL_GetWindowSize(state.window.get(), &window_w, &window_h);
+    cell_x = (mouse_x - (window_w - state.screen_w) / 2) * UI_SCREEN_W / state.screen_w;
+    cell_y = (mouse_y - (window_h - state.screen_h) / 2) * UI_SCREEN_H / state.screen_h;
+  }
+  if (column != nullptr) {
+    *column = std::clamp(cell_x, 0, UI_SCREEN_W - 1);
+  }
+  if (row != nullptr) {
+    *row = std::clamp(cell_y, 0, UI_SCREEN_H - 1);
+  }
+}
+
+int UI_ModifierDown(int which) {
+  const SDL_Keymod held = state.modifiers != nullptr ? state.modifiers() : SDL_GetModState();
+  switch (which) {
+    case UI_MODIFIER_SHIFT:
+      return (held & KMOD_SHIFT) != 0 ? 1 : 0;
+    case UI_MODIFIER_CTRL:
+      return (held & KMOD_CTRL) != 0 ? 1 : 0;
+    case UI_MODIFIER_ALT:
+      return (held & KMOD_ALT) != 0 ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+void UI_SetInputMode(UiInputMode mode) {
+  const bool active = SDL_IsTextInputActive() == SDL_TRUE;
+  if (mode == UI_INPUT_TEXT && !active) {
+    SDL_StartTextInput();
+  } else if (mode != UI_INPUT_TEXT && active) {
+    SDL_StopTextInput();
+  }
+  state.mode = mode;
+}
+
+UiInputMode UI_InputMode() {
+  return state.mode;
+}
+
+void UI_SetEventFilter(UiEventFilter filter, void* user_data) {
+  state.filter = filter;
+  state.filter_data = filter != nullptr ? user_data : nullptr;
+}
+
+void UI_WaitForEvents(int timeout_ms) {
+  int64_t timeout = timeout_ms;
+  if (UI_AnyBlinkingCell() != 0) {
+    // Wake just after the blink phase changes so that the blinking cells are redrawn.
+    const int64_t remaining = kBlinkPeriodMs - static_cast<int64_t>(Now() % kBlinkPeriodMs);
+    if (timeout == 0 || timeout > remaining) {
+      timeout = remaining + 1;
+    }
+  } else if (timeout == 0) {
+    SDL_WaitEvent(nullptr);
+    return;
+  }
+  const uint64_t start = SDL_GetTicks64();
+  for (;;) {
+    if (static_cast<int64_t>(SDL_GetTicks64() - start) >= timeout) {
+      return;
+    }
+    if (SDL_PollEvent(nullptr) != 0) {
+      return;
+    }
+    SDL_Delay(1);
+  }
+}
+
+int UI_AnyBlinkingCell() {
+  if (!state.buffer) {
+    return 0;
+  }
+  const UiScreen& cells = *state.buffer;
+  for (int i = 1; i < UI_SCREEN_BYTES; i += 2) {
+    if ((cells[i] & UI_ATTR_BLINK) != 0) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+const char* UI_ScreenFontName() {
+  return state.font != nullptr ? state.font->name : "";
+}
+
+int UI_ScreenGlyphWidth() {
+  return state.font != nullptr ? state.font->width : 0;
+}
+
+int UI_ScreenGlyphHeight() {
+  return state.font != nullptr ? state.font->height : 0;
+}
+
+void UI_SetModifierSource(UiModifierSource source) {
+  state.modifiers = source;
+}
+
+void UI_SetClockSource(UiClockSource source) {
+  state.clock = source;
+}
