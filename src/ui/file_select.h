@@ -1,0 +1,30 @@
+// File selectors: a text input box for a path, with a hook for a native file dialog.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ui/input_box.h"
+#include "ui/widget.h"
+
+// An extension list whose only entry is this asks for a directory instead of a file.
+inline constexpr char UI_DIRECTORY[] = "__directory__";
+
+struct UiFileSelector : UiWidget {
+  UiInputBox* inputbox = nullptr;  // owned; bound to the same variable
+  int32_t size = 0;                // width given at creation
+  const char* prompt = nullptr;    // not owned: the title a native dialog would show
+  // Not owned: extension texts ended by a null entry.
+  const char* const* extensions = nullptr;
+};
+
+UiFileSelector* UI_NewFileSelector(std::optional<std::string>* variable,
+                                   int width,
+                                   const char* prompt,
+                                   const char* const* extensions);
+
+// Whether a native file dialog can be shown here (1) or not (0).
+int UI_FileDialogAvailable();
+// Runs the native dialog; the chosen path, or nothing (always nothing without a dialog).
+std::optional<std::string> UI_RunFileDialog(const char* prompt, const char* const* extensions);
