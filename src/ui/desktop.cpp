@@ -36,7 +36,7 @@ bool MouseOnHelpHint() {
 }
 
 void DrawBackdrop() {
-  uint8_t* cells = UI_ScreenBuffer();
+  uint8_t* cells = UI_DrawBuffer();
   if (cells == nullptr) {
     return;
   }
