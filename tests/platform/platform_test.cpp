@@ -1,0 +1,167 @@
+// Tests of the POSIX platform services: paths, directories, environment, processes, handlers.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    path_ = fs::temp_directory_path() /
+            ("core1-platform-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(std::rand()));
+    fs::create_directories(path_);
+  }
+  ~ScratchDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Platform, SeparatorAndAbsolutePaths) {
+  EXPECT_EQ(PLATFORM_PATH_SEPARATOR, '/');
+  struct Case {
+    const char* path;
+    bool absolute;
+  } const cases[] = {
+      {"/usr/games/murk.wad", true}, {"/", true},       {"murk.wad", false},
+      {"./murk.wad", false},         {"", false},       {"C:\\games\\murk.wad", false},
+      {"\\\\server\\share", false},  {"~/murk", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PLATFORM_IsAbsolutePath(c.path), c.absolute) << c.path;
+  }
+}
+
+TEST(Platform, ExecutablePathNamesThisTestProgram) {
+  const auto path = PLATFORM_ExecutablePath();
+  ASSERT_TRUE(path.has_value());
+  EXPECT_TRUE(PLATFORM_IsAbsolutePath(*path));
+  EXPECT_EQ(fs::path(*path).filename(), "platform_tests");
+  EXPECT_TRUE(fs::equivalent(*path, "/proc/self/exe"));
+  const auto dir = PLATFORM_ExecutableDirectory();
+  ASSERT_TRUE(dir.has_value());
+  EXPECT_EQ(*dir + "/platform_tests", *path);
+}
+
+TEST(Platform, TempDirectoryFollowsTempVariable) {
+  setenv("TEMP", "/srv/tmp-here", 1);
+  EXPECT_EQ(PLATFORM_TempDirectory(), "/srv/tmp-here");
+  unsetenv("TEMP");
+  EXPECT_EQ(PLATFORM_TempDirectory(), ".");
+}
+
+TEST(Platform, SystemTempDirectory) {
+  setenv("TMPDIR", "/var/tmp//", 1);
+  EXPECT_EQ(PLATFORM_SystemTempDirectory(), "/var/tmp");
+  unsetenv("TMPDIR");
+  EXPECT_EQ(PLATFORM_SystemTempDirectory(), "/tmp");
+}
+
+TEST(Platform, CreateDirectoryOneLevelOnly) {
+  ScratchDir scratch;
+  const std::string dir = (scratch.path() / "made").string();
+  EXPECT_TRUE(PLATFORM_CreateDirectory(dir));
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_FALSE(PLATFORM_CreateDirectory(dir));
+  EXPECT_FALSE(PLATFORM_CreateDirectory((scratch.path() / "x" / "y").string()));
+}
+
+TEST(Platform, SetEnvironmentReachesGetenvAndChildren) {
+  ASSERT_TRUE(PLATFORM_SetEnvironment("QUINCE_CORE1_VAR", "a b"));
+  EXPECT_STREQ(std::getenv("QUINCE_CORE1_VAR"), "a b");
+  EXPECT_EQ(PLATFORM_RunAndWait("/bin/sh", {"-c", "test \"$QUINCE_CORE1_VAR\" = 'a b'"}), 0);
+}
+
+TEST(Platform, NoRegistryAndNoDpiHere) {
+  EXPECT_EQ(PLATFORM_ReadRegistryString(PlatformRegistryRoot::LocalMachine,
+                                        "Software\\Valve\\Steam", "InstallPath"),
+            std::nullopt);
+  EXPECT_EQ(PLATFORM_ScreenDpi(), std::nullopt);
+  EXPECT_FALSE(PLATFORM_HasFileDialog());
+}
+
+TEST(Platform, RunAndWaitReturnsExitStatus) {
+  EXPECT_EQ(PLATFORM_RunAndWait("/bin/true", {}), 0);
+  EXPECT_EQ(PLATFORM_RunAndWait("/bin/false", {}), 1);
+  EXPECT_EQ(PLATFORM_RunAndWait("/bin/sh", {"-c", "exit 7"}), 7);
+  EXPECT_EQ(PLATFORM_RunAndWait("/bin/sh", {"-c", "kill -9 $$"}), -1);  // killed: no status
+  EXPECT_EQ(PLATFORM_RunAndWait("/nonexistent/program", {}), -1);
+  EXPECT_EQ(PLATFORM_RunAndWait("true", {}), -1);  // never looked up in PATH
+}
+
+TEST(Platform, ArgumentsReachTheProgramUnsplitAndUninterpreted) {
+  ScratchDir scratch;
+  const fs::path out = scratch.path() / "args";
+  const fs::path marker = scratch.path() / "injected";
+  const std::string tricky = "@a b; touch " + marker.string() + " $(touch " + marker.string() + ")";
+  // The script writes each argument on its own line.
+  EXPECT_EQ(PLATFORM_RunAndWait("/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out.string(),
+                                            tricky, "", "x\"y"}),
+            0);
+  EXPECT_EQ(ReadAll(out), tricky + "\n\nx\"y\n");
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST(Platform, RunBesideSelfStartsProgramInOwnDirectory) {
+  const auto dir = PLATFORM_ExecutableDirectory();
+  ASSERT_TRUE(dir.has_value());
+  const std::string name = "core1-standin-" + std::to_string(std::rand());
+  const fs::path program = fs::path(*dir) / name;
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\nexit $(( $# + 40 ))\n";
+  }
+  fs::permissions(program, fs::perms::owner_all);
+  EXPECT_EQ(PLATFORM_RunBesideSelf(name, {"@/tmp/porcelai.rsp", "two"}), 42);
+  fs::remove(program);
+  EXPECT_EQ(PLATFORM_RunBesideSelf(name, {}), -1);
+}
+
+TEST(Platform, OpenWithDefaultHandlerPassesTargetAsOneArgument) {
+  ScratchDir scratch;
+  const fs::path bin = scratch.path() / "bin";
+  fs::create_directories(bin);
+  const fs::path out = scratch.path() / "opened";
+  {
+    std::ofstream handler(bin / "xdg-open");
+    handler << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > " << out.string() << ".part\n"
+            << "mv " << out.string() << ".part " << out.string() << "\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path != nullptr ? old_path : "";
+  setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+
+  const std::string target = "https://quince-murk.invalid/wiki/setup?a=1&b=$(id) x";
+  EXPECT_TRUE(PLATFORM_OpenWithDefaultHandler(target));
+  // The handler is not waited for; give it time to write its record.
+  for (int i = 0; i < 500 && !fs::exists(out); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(ReadAll(out), "1|" + target + "\n");
+
+  setenv("PATH", bin.string().c_str(), 1);
+  fs::remove(bin / "xdg-open");
+  EXPECT_FALSE(PLATFORM_OpenWithDefaultHandler(target));
+  setenv("PATH", saved.c_str(), 1);
+}
+
+}  // namespace
