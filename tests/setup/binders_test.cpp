@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,8 +15,8 @@
 
 namespace {
 
-enum GameBit : unsigned { kMurk = 1, kVeyloth = 2, kUlvar = 4, kTorvin = 8 };
-constexpr unsigned kAll = kMurk | kVeyloth | kUlvar | kTorvin;
+using namespace sandbox;  // the game bits
+constexpr unsigned kAll = kAllGames;
 
 struct IntCase {
   const char* name;
@@ -130,24 +129,9 @@ const std::vector<TextCase>& TextCases() {
   return cases;
 }
 
-struct GameCase {
-  int table_index;
-  unsigned bit;
-  const char* pattern;
-};
-
-constexpr GameCase kGames[] = {{0, kMurk, "murk"},
-                               {1, kVeyloth, "veyloth"},
-                               {2, kUlvar, "ulvar"},
-                               {3, kTorvin, "torvin"}};
-
-void PrintTo(const GameCase& game, std::ostream* out) {
-  *out << game.pattern;
-}
-
-class BindersTest : public sandbox::ConfigSandbox, public ::testing::WithParamInterface<GameCase> {
+class BindersTest : public sandbox::ConfigSandbox, public ::testing::WithParamInterface<GameFiles> {
  protected:
-  void BindFor(const GameCase& game) {
+  void BindFor(const GameFiles& game) {
     SETUP_SetGame(SETUP_GameTable()[game.table_index]);
     ASSERT_EQ(SETUP_Mission(), SETUP_GameTable()[game.table_index].mission);
     SETUP_BindAllVariables();
@@ -206,12 +190,7 @@ TEST_P(BindersTest, IdentityHoldsNoTextUntilTheDefaultsAreSet) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllGames,
-                         BindersTest,
-                         ::testing::ValuesIn(kGames),
-                         [](const auto& param_info) {
-                           return std::string(param_info.param.pattern);
-                         });
+INSTANTIATE_TEST_SUITE_P(AllGames, BindersTest, ::testing::ValuesIn(kGameFiles), GameName);
 
 using IdentityTest = sandbox::ConfigSandbox;
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,23 +15,6 @@
 #include "setup/startup.h"
 
 namespace {
-
-struct GameFiles {
-  const char* pattern;
-  const char* main_file;
-  const char* extra_file;
-};
-
-constexpr GameFiles kGames[] = {
-    {"murk", "default.cfg", "quince-murk.cfg"},
-    {"veyloth", "veyloth.cfg", "quince-veyloth.cfg"},
-    {"ulvar", "ulvar.cfg", "quince-ulvar.cfg"},
-    {"torvin", "torvin.cfg", "quince-torvin.cfg"},
-};
-
-void PrintTo(const GameFiles& game, std::ostream* out) {
-  *out << game.pattern;
-}
 
 bool IsOneOf(std::string_view word, const std::vector<std::string_view>& words) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -51,7 +33,7 @@ void ExpectRandomName(const std::string& quoted) {
 }
 
 class DefaultFilesTest : public sandbox::ConfigSandbox,
-                         public ::testing::WithParamInterface<GameFiles> {
+                         public ::testing::WithParamInterface<sandbox::GameFiles> {
  protected:
   // Compares the written file with the expected one line by line. In the expected text
   // @PATH_SEP@ stands for the platform's path separator, @MUSIC_PACK_DIR@ for the music-pack
@@ -96,9 +78,7 @@ TEST_P(DefaultFilesTest, WrittenFromNoFilesHoldExactlyTheDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(AllGames,
                          DefaultFilesTest,
-                         ::testing::ValuesIn(kGames),
-                         [](const auto& param_info) {
-                           return std::string(param_info.param.pattern);
-                         });
+                         ::testing::ValuesIn(sandbox::kGameFiles),
+                         sandbox::GameName);
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,7 @@
 
 namespace {
 
-enum GameBit : unsigned { kMurk = 1, kVeyloth = 2, kUlvar = 4, kTorvin = 8 };
-constexpr unsigned kAllGames = kMurk | kVeyloth | kUlvar | kTorvin;
+using namespace sandbox;  // the game bits
 
 // The games that bind each key bound by some games only; every other key is bound by all four.
 const std::map<std::string, unsigned>& SomeGamesKeys() {
@@ -118,29 +116,11 @@ std::string KeptLines(const std::string& text, unsigned game) {
   return kept;
 }
 
-struct GameCase {
-  const char* pattern;
-  unsigned bit;
-  const char* main_file;
-  const char* extra_file;
-};
-
-constexpr GameCase kGames[] = {
-    {"murk", kMurk, "default.cfg", "quince-murk.cfg"},
-    {"veyloth", kVeyloth, "veyloth.cfg", "quince-veyloth.cfg"},
-    {"ulvar", kUlvar, "ulvar.cfg", "quince-ulvar.cfg"},
-    {"torvin", kTorvin, "torvin.cfg", "quince-torvin.cfg"},
-};
-
-void PrintTo(const GameCase& game, std::ostream* out) {
-  *out << game.pattern;
-}
-
 class RoundTripTest : public sandbox::ConfigSandbox,
-                      public ::testing::WithParamInterface<GameCase> {};
+                      public ::testing::WithParamInterface<GameFiles> {};
 
 TEST_P(RoundTripTest, EveryNonDefaultValueSurvivesLoadAndSave) {
-  const GameCase& game = GetParam();
+  const GameFiles& game = GetParam();
   const std::string main_text = sandbox::ReadFile(sandbox::TestData("roundtrip/main.cfg"));
   const std::string extra_text = sandbox::ReadFile(sandbox::TestData("roundtrip/extra.cfg"));
   ASSERT_EQ(sandbox::SplitLines(main_text).size(), CFG_MAIN_COUNT);
@@ -165,11 +145,6 @@ TEST_P(RoundTripTest, EveryNonDefaultValueSurvivesLoadAndSave) {
   EXPECT_FALSE(std::filesystem::exists(ExpectedMusicPackDir()));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllGames,
-                         RoundTripTest,
-                         ::testing::ValuesIn(kGames),
-                         [](const auto& param_info) {
-                           return std::string(param_info.param.pattern);
-                         });
+INSTANTIATE_TEST_SUITE_P(AllGames, RoundTripTest, ::testing::ValuesIn(kGameFiles), GameName);
 
 }  // namespace
