@@ -11,6 +11,7 @@
 #include "support/screen_text.h"
 #include "ui/draw.h"
 #include "ui/strut.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -299,6 +300,34 @@ TEST(WidgetTest, HoveredNeedsATopWindow) {
   UI_WidgetMeasure(box);
   EXPECT_EQ(UI_WidgetHovered(box), 0);
   UI_WidgetFree(box);
+}
+
+// Without an open screen the mouse cell is (0, 0).
+TEST_F(WidgetDrawTest, OnlyWidgetsOfTheTopWindowAreHovered) {
+  UiWindow* lower = UI_NewWindow("lower");
+  TestBox* below = NewTestBox(5, 1);
+  UI_TableAdd(lower, below);
+  UiWindow* upper = UI_NewWindow("upper");
+  TestBox* above = NewTestBox(5, 1);
+  UI_TableAdd(upper, above);
+  for (TestBox* box : {below, above}) {
+    UI_WidgetMeasure(box);
+    box->x = 0;
+    box->y = 0;
+  }
+  EXPECT_EQ(UI_WidgetHovered(below), 0);
+  EXPECT_EQ(UI_WidgetHovered(above), 1);
+  UI_SetBackground(UI_COLOUR_BLUE);
+  UI_WidgetHighlight(below);
+  EXPECT_EQ(UI_CurrentAttribute() >> 4, UI_COLOUR_BLUE);
+  UI_WidgetHighlight(above);
+  EXPECT_EQ(UI_CurrentAttribute() >> 4, UI_COLOUR_CYAN);
+  above->x = 1;  // the mouse cell is now left of it
+  EXPECT_EQ(UI_WidgetHovered(above), 0);
+  above->x = 0;
+  above->h = 0;
+  EXPECT_EQ(UI_WidgetHovered(above), 0);
+  UI_ResetDesktop();
 }
 
 TEST(WidgetTest, IfKeepsTheWidgetOrPutsAnEmptyStrutInItsPlace) {
