@@ -94,11 +94,11 @@ void* Z_Malloc(int size, int tag, void** owner) {
 }
 
 void Z_Free(void* block) {
-  ZoneBlock* header = block != nullptr ? HeaderOf(block) : nullptr;
-  if (header == nullptr || header->id != ZONEID) {
-    I_Error("Z_Free: freed a pointer without ZONEID");
+  if (block != nullptr && HeaderOf(block)->id == ZONEID) {
+    Release(HeaderOf(block));
+    return;
   }
-  Release(header);
+  I_Error("Z_Free: freed a pointer without ZONEID");
 }
 
 const ZoneBlock* Z_Head(int tag) {
