@@ -547,7 +547,7 @@ void TableAddList(UiTable* table, std::initializer_list<UiWidget*> cells) {
 
 int CountCells(std::initializer_list<UiWidget*> cells) {
   int count = 0;
-  for (UiWidget* cell : cells) {
+  for (const UiWidget* cell : cells) {
     if (cell == nullptr) {
       break;
     }
