@@ -24,8 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string DataPath(const std::string& name) {
+  // The data directory beside this source file when the environment does not name one.
   const char* root = std::getenv("QUINCE_TEST_DATA");
-  return std::string(root != nullptr ? root : "tests/data") + "/config/" + name;
+  const fs::path data =
+      root != nullptr ? fs::path(root) : fs::path(__FILE__).parent_path() / "data";
+  return (data / "config" / name).string();
 }
 
 std::string ReadBytes(const fs::path& path) {
