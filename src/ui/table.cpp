@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "keycodes.h"
 #include "ui/screen.h"
@@ -179,10 +180,19 @@ bool IsSelectableIndex(const UiTable* table, int index) {
   return IsSelectableCell(table, index % table->columns, index / table->columns);
 }
 
+// Grows a cell list; running out of memory ends the program through the fatal-error path.
+void Append(std::vector<UiWidget*>* cells, UiWidget* cell) {
+  try {
+    cells->push_back(cell);
+  } catch (const std::bad_alloc&) {
+    ui_detail::OutOfMemory("UI_TableAdd", sizeof(UiWidget*) * (cells->size() + 1));
+  }
+}
+
 // Pads the current row with span-right cells so that the last widget reaches the right edge.
 void CompleteRow(UiTable* table) {
   while (CellCount(table) % table->columns != 0) {
-    table->widgets.push_back(UI_CELL_SPAN_RIGHT);
+    Append(&table->widgets, UI_CELL_SPAN_RIGHT);
   }
 }
 
@@ -199,7 +209,7 @@ void AddSeparator(UiTable* table, UiWidget* separator) {
     return;
   }
   CompleteRow(table);
-  table->widgets.push_back(separator);
+  Append(&table->widgets, separator);
   CompleteRow(table);
 }
 
@@ -411,7 +421,7 @@ void UI_TableInit(UiTable* table, int columns) {
   table->selected_x = 0;
   table->selected_y = 0;
   for (int c = 0; c < table->columns; ++c) {
-    table->widgets.push_back(NewColumnStrut(table));
+    Append(&table->widgets, NewColumnStrut(table));
   }
 }
 
@@ -421,12 +431,12 @@ void UI_TableAdd(UiTable* table, UiWidget* cell) {
   } else if (IsReal(cell) && UI_IsSeparator(cell)) {
     AddSeparator(table, cell);
   } else if (cell == nullptr || cell == UI_CELL_EMPTY) {
-    table->widgets.push_back(nullptr);
+    Append(&table->widgets, nullptr);
   } else {
     if (!IsSpanMarker(cell)) {
       cell->parent = table;
     }
-    table->widgets.push_back(cell);
+    Append(&table->widgets, cell);
   }
 }
 
@@ -443,14 +453,14 @@ void UI_TableSetColumns(UiTable* table, int columns) {
     const int column = i % old_columns;
     UiWidget* cell = table->widgets[i];
     if (column < new_columns) {
-      cells.push_back(cell);
+      Append(&cells, cell);
     } else if (IsReal(cell)) {
       UI_WidgetFree(cell);
     }
     // Existing widgets extend over the new columns; an incomplete last row is left as it is.
     if (column == old_columns - 1) {
       for (int k = old_columns; k < new_columns; ++k) {
-        cells.push_back(i < old_columns ? NewColumnStrut(table) : UI_CELL_SPAN_RIGHT);
+        Append(&cells, i < old_columns ? NewColumnStrut(table) : UI_CELL_SPAN_RIGHT);
       }
     }
   }
