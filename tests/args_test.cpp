@@ -13,9 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The fixtures: QUINCE_TEST_DATA, else the data folder beside this source file.
 std::string DataPath(const std::string& name) {
   const char* root = std::getenv("QUINCE_TEST_DATA");
-  return std::string(root != nullptr ? root : "tests/data") + "/args/" + name;
+  const std::string data =
+      root != nullptr ? root : (fs::path(__FILE__).parent_path() / "data").string();
+  return data + "/args/" + name;
 }
 
 // Escapes a text for use inside a death-test regular expression.

@@ -26,14 +26,24 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+// The built program: in QUINCE_BUILD_DIR, else one level above this test executable.
 std::string Program() {
   const char* build = std::getenv("QUINCE_BUILD_DIR");
-  return std::string(build != nullptr ? build : ".") + "/quince-setup";
+  const std::string dir =
+      build != nullptr ? build
+                       : fs::read_symlink("/proc/self/exe").parent_path().parent_path().string();
+  return dir + "/quince-setup";
 }
 
 // Runs the built program with fixed arguments and collects its standard output.
 ProgramRun RunProgram(const std::vector<std::string>& arguments) {
-  const fs::path out = fs::temp_directory_path() / ("core1-entry-" + std::to_string(std::rand()));
+  // Named for the test, so that tests running side by side never share a file.
+  static int runs = 0;
+  const fs::path out =
+      fs::temp_directory_path() /
+      ("core1-entry-" +
+       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+       std::to_string(++runs));
   std::string command = ShellQuote(Program());
   for (const auto& argument : arguments) {
     command += " " + ShellQuote(argument);
@@ -47,9 +57,12 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments) {
   return run;
 }
 
+// The fixtures: QUINCE_TEST_DATA, else the data folder beside this source file.
 std::string DataPath(const std::string& name) {
   const char* root = std::getenv("QUINCE_TEST_DATA");
-  return std::string(root != nullptr ? root : "tests/data") + "/args/" + name;
+  const std::string data =
+      root != nullptr ? root : (fs::path(__FILE__).parent_path() / "data").string();
+  return data + "/args/" + name;
 }
 
 class EntryTest : public ::testing::Test {
