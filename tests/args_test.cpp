@@ -204,6 +204,15 @@ TEST_F(ArgsTest, UnreadableResponseFileIsFatal) {
               "^" + Quote("Failed to read full contents of '" + dir + "'") + "\n\n$");
 }
 
+TEST_F(ArgsTest, SelfReferringResponseFileEndsAtTheLimit) {
+  const fs::path saved = fs::current_path();
+  fs::current_path(fs::path(DataPath("")));
+  Set({"prog", "-nogui", "-response", "self.rsp"});
+  EXPECT_EXIT(Expand(), ::testing::ExitedWithCode(255),
+              "^Too many arguments in response file 'self\\.rsp'\n\n$");
+  fs::current_path(saved);
+}
+
 class ArgsLimitTest : public ArgsTest {
  protected:
   std::string WriteWords(int count) {
