@@ -285,6 +285,8 @@ TEST_F(DesktopTest, ClickOutsideEveryWindowDoesNothing) {
   EXPECT_EQ(UI_RunLoopOnce(), 1);
   EXPECT_EQ(UI_TopWindow(), window);
   EXPECT_EQ(closed, 0);
+  UI_WindowClose(window);  // while `closed` still exists
+  EXPECT_EQ(closed, 1);
 }
 
 TEST_F(DesktopTest, WindowsOpenedFromAHandlerTakeTheFocusAndGiveItBack) {
