@@ -349,7 +349,8 @@ int UI_InitScreen() {
   }
 
   state.buffer = std::make_unique<UiScreen>();  // value-initialised: all zeros
-  state.mode = UI_INPUT_NORMAL;
+  // SDL starts with text input on; normal mode keeps it off until an input box asks for it.
+  UI_SetInputMode(UI_INPUT_NORMAL);
   state.mouse_column = -1;
   state.mouse_row = -1;
   return 1;

@@ -597,6 +597,7 @@ TEST(ScreenStartTest, BufferStartsZeroedAndModeNormal) {
   EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + UI_SCREEN_BYTES),
             std::vector<uint8_t>(UI_SCREEN_BYTES, 0));
   EXPECT_EQ(UI_InputMode(), UI_INPUT_NORMAL);
+  EXPECT_FALSE(SDL_IsTextInputActive());
   UI_SetScreenTitle("Quince \xc3\xa9");
   EXPECT_STREQ(SDL_GetWindowTitle(UI_ScreenWindow()), "Quince \xc3\xa9");
 }
