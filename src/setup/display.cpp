@@ -1,12 +1,24 @@
 // Display variables of both configuration files and their binding.
 #include "setup/display.h"
 
+#include <cstdlib>
+
 #include "config.h"
 #include "game/games.h"
+#include "platform/platform.h"
 
 namespace {
 
 DisplayVariables display;
+
+// Whether the environment named a video driver when the tool started; read once, because the
+// tool's own export must not later count as the user's choice.
+struct VideoDriverState {
+  bool checked = false;
+  bool set_by_environment = false;
+};
+
+VideoDriverState video_driver_state;
 
 }  // namespace
 
@@ -42,4 +54,23 @@ void SETUP_BindDisplayVariables() {
   if (mission == MISSION_VEYLOTH || mission == MISSION_ULVAR || mission == MISSION_TORVIN) {
     CFG_BindInt("graphical_startup", &display.graphical_startup);
   }
+}
+
+void SETUP_ApplyVideoDriver() {
+  VideoDriverState& state = video_driver_state;
+  if (!state.checked) {
+    state.set_by_environment = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    state.checked = true;
+  }
+  // A driver chosen in the environment wins over the stored one.
+  if (state.set_by_environment) {
+    return;
+  }
+  if (display.video_driver && !display.video_driver->empty()) {
+    PLATFORM_SetEnvironment("SDL_VIDEODRIVER", *display.video_driver);
+  }
+}
+
+void SETUP_ResetVideoDriverState() {
+  video_driver_state = {};
 }

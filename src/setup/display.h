@@ -31,3 +31,10 @@ DisplayVariables& SETUP_DisplayVariables();
 
 // Binds the display variables the chosen game uses.
 void SETUP_BindDisplayVariables();
+
+// Exports the stored video driver as SDL_VIDEODRIVER before the screen opens, unless the
+// environment already named one when this first ran.
+void SETUP_ApplyVideoDriver();
+
+// Forgets what the first run read from the environment, for tests.
+void SETUP_ResetVideoDriverState();

@@ -1,0 +1,32 @@
+// The main menu with its key sequence and alternate defaults, and the quit prompt.
+#pragma once
+
+#include <span>
+
+struct UiWindow;
+
+// Creates the main menu for the chosen game; it stays at the bottom of the stack for the run.
+void SETUP_MainMenu();
+
+// Opens the quit prompt over the main menu.
+void SETUP_QuitPrompt();
+
+// Saves both configuration files when save is non-zero, shuts the screen down and exits with 0.
+[[noreturn]] void SETUP_Quit(int save);
+
+// Saves both files, shuts the screen down, runs the game with the tool's own arguments and
+// exits with 0 whatever the game returned.
+[[noreturn]] void SETUP_SaveAndLaunch();
+
+// The main menu's key hook: follows the key sequence and returns 1 only for the key that
+// completes it.
+int SETUP_MainMenuKeyHook(UiWindow* window, int key, void* user_data);
+
+// Stores the alternate defaults into the variables, bound for this game or not.
+void SETUP_ApplyAlternateDefaults();
+
+// The eleven keys of the sequence, in order.
+std::span<const int> SETUP_MainMenuKeySequence();
+
+// Puts the key-sequence position back to the start, for tests.
+void SETUP_ResetMainMenu();
