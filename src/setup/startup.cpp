@@ -1,23 +1,62 @@
-// Start-up sequence of the setup proper: game choice, variable binding and configuration loading.
+// Start-up sequence of the setup proper: game choice, variable binding, configuration loading and
+// the GUI with its colours, icon and title.
 #include "setup/startup.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "config.h"
 #include "controls.h"
 #include "game/games.h"
+#include "misc.h"
 #include "setup/compat.h"
 #include "setup/display.h"
 #include "setup/joystick.h"
 #include "setup/keyboard.h"
+#include "setup/main_menu.h"
 #include "setup/mouse.h"
 #include "setup/multi_identity.h"
+#include "setup/select_game.h"
 #include "setup/sound.h"
+#include "ui/icon.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr const char* kTitleTemplate = "Quince Murk Setup ver 5.7.2";
+
+struct PaletteOverride {
+  int index;
+  int red;
+  int green;
+  int blue;
+};
+
+// The tool's own colours, applied in this order over the text screen's defaults.
+constexpr PaletteOverride kPaletteOverrides[] = {
+    {1, 4, 20, 64},      // blue
+    {10, 249, 227, 0},   // bright green
+    {3, 220, 153, 0},    // cyan
+    {11, 76, 160, 223},  // bright cyan
+};
+
+}  // namespace
 
 void SETUP_Main() {
+  SETUP_InstallGameChooser();
   SETUP_SelectGame(SETUP_GameChosen);
+  SETUP_InitGUI();
+  UI_RunLoop();
 }
 
 void SETUP_GameChosen() {
+  SETUP_SetTitle();
   SETUP_InitConfig();
+  SETUP_MainMenu();
 }
 
 void SETUP_InitConfig() {
@@ -54,4 +93,41 @@ void SETUP_BindAllVariables() {
   SETUP_BindSoundVariables();
   SETUP_BindGameVariables();
   MULTI_BindVariables();
+}
+
+void SETUP_InitGUI() {
+  // SDL reads the driver when the window is created, so it must be in the environment first.
+  SETUP_ApplyVideoDriver();
+  if (!UI_InitScreen()) {
+    std::fputs("Failed to initialize GUI\n", stderr);
+    std::exit(-1);
+  }
+  for (const PaletteOverride& entry : kPaletteOverrides) {
+    UI_SetPaletteEntry(entry.index, entry.red, entry.green, entry.blue);
+  }
+  SETUP_SetIcon();
+  SETUP_SetTitle();
+}
+
+void SETUP_SetTitle() {
+  const std::string title = M_StringReplace(kTitleTemplate, "Murk", SETUP_GameName());
+  UI_SetDesktopTitle(title.c_str());
+}
+
+void SETUP_SetIcon() {
+  SDL_Window* window = UI_ScreenWindow();
+  if (window == nullptr) {
+    return;
+  }
+  const UiIcon& icon = UI_WindowIcon();
+  // SDL only reads the pixels, and frees nothing it did not allocate.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(
+      const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.pitch,
+      UI_ICON_RMASK, UI_ICON_GMASK, UI_ICON_BMASK, UI_ICON_AMASK);
+  // Without a surface the window keeps the system's default icon; nothing else depends on it.
+  if (surface == nullptr) {
+    return;
+  }
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }

@@ -1,0 +1,213 @@
+// The main menu with its key sequence and alternate defaults, the quit prompt and save-and-launch.
+#include "setup/main_menu.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "config.h"
+#include "controls.h"
+#include "game/games.h"
+#include "keycodes.h"
+#include "setup/compat.h"
+#include "setup/display.h"
+#include "setup/keyboard.h"
+#include "setup/launch.h"
+#include "setup/mouse.h"
+#include "setup/sound.h"
+#include "ui/basic_widgets.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace {
+
+// Ended by 0, so that the position after the last key reads as "complete".
+constexpr std::array<int, 12> kKeySequence = {
+    KC_UPARROW,   KC_UPARROW,    KC_DOWNARROW, KC_DOWNARROW, KC_LEFTARROW, KC_RIGHTARROW,
+    KC_LEFTARROW, KC_RIGHTARROW, 'b',          'a',          KC_ENTER,     0,
+};
+
+struct MainMenuState {
+  unsigned sequence_position = 0;
+  // The window keeps only a pointer to its help address.
+  std::string help_url;
+};
+
+MainMenuState& State() {
+  static MainMenuState state;
+  return state;
+}
+
+// Stands in for the windows that are still to come, until each entry gets its own.
+void NotAvailableYet(UiWidget*, void*) {
+  UI_MessageBox(nullptr, "This window is not available yet.");
+}
+
+void QuitPressed(UiWidget*, void*) {
+  SETUP_QuitPrompt();
+}
+
+void LaunchPressed(UiWidget*, void*) {
+  SETUP_SaveAndLaunch();
+}
+
+void QuitSaving(UiWidget*, void*) {
+  SETUP_Quit(1);
+}
+
+void QuitWithoutSaving(UiWidget*, void*) {
+  SETUP_Quit(0);
+}
+
+const char* LaunchLabel(GameMission mission) {
+  switch (mission) {
+    case MISSION_VEYLOTH:
+      return "Save parameters and launch Veyloth";
+    case MISSION_ULVAR:
+      return "Save parameters and launch Ulvar";
+    case MISSION_TORVIN:
+      return "Save parameters and launch TORVIN!";
+    default:
+      return "Save parameters and launch MURK";
+  }
+}
+
+void AddButton(UiWindow* window, const char* label, UiSignalHandler action) {
+  UI_TableAdd(window, UI_NewButtonWithCallback(label, action, nullptr));
+}
+
+}  // namespace
+
+void SETUP_MainMenu() {
+  const GameMission mission = SETUP_Mission();
+  UiWindow* window = UI_NewWindow("Main Menu");
+  State().help_url = std::string(CFG_HelpBase()) + "setup";
+  UI_WindowSetHelp(window, State().help_url.c_str());
+
+  AddButton(window, "Configure Display", NotAvailableYet);
+  AddButton(window, "Configure Sound", NotAvailableYet);
+  AddButton(window, "Configure Keyboard", NotAvailableYet);
+  AddButton(window, "Configure Mouse", NotAvailableYet);
+  AddButton(window, "Configure Gamepad/Joystick", NotAvailableYet);
+  AddButton(window, mission == MISSION_MURK ? "Tartness" : "Compatibility", NotAvailableYet);
+  AddButton(window, LaunchLabel(mission), LaunchPressed);
+  UI_TableAdd(window, UI_NewStrut(0, 1));
+  AddButton(window, "Start a Network Game", NotAvailableYet);
+  AddButton(window, "Join a Network Game", NotAvailableYet);
+  AddButton(window, "Multiplayer Configuration", NotAvailableYet);
+
+  UiWindowAction* quit = UI_NewAction(KC_ESCAPE, "Quit");
+  UI_Connect(quit, "pressed", QuitPressed, nullptr);
+  UiWindowAction* warp = UI_NewAction(KC_F2, "Warp");
+  UI_Connect(warp, "pressed", NotAvailableYet, nullptr);
+  UI_WindowSetAction(window, UI_ACTION_LEFT, quit);
+  UI_WindowSetAction(window, UI_ACTION_CENTRE, warp);
+
+  UI_WindowKeyHook(window, SETUP_MainMenuKeyHook, nullptr);
+}
+
+void SETUP_QuitPrompt() {
+  UiWindow* window = UI_NewWindow(nullptr);
+  UiLabel* label = UI_NewLabel("Exiting setup.\nSave settings?");
+  UiButton* yes = UI_NewButtonWithCallback("  Yes  ", QuitSaving, nullptr);
+  UiButton* no = UI_NewButtonWithCallback("  No   ", QuitWithoutSaving, nullptr);
+  UI_TableAdd(window, label);
+  // Widens the prompt beyond its label.
+  UI_TableAdd(window, UI_NewStrut(24, 0));
+  UI_TableAdd(window, yes);
+  UI_TableAdd(window, no);
+  UI_WidgetSetAlign(label, UI_ALIGN_CENTRE);
+  UI_WidgetSetAlign(yes, UI_ALIGN_CENTRE);
+  UI_WidgetSetAlign(no, UI_ALIGN_CENTRE);
+
+  UI_WindowSetAction(window, UI_ACTION_LEFT, nullptr);
+  UI_WindowSetAction(window, UI_ACTION_CENTRE, UI_AbortAction(window));
+  UI_WindowSetAction(window, UI_ACTION_RIGHT, nullptr);
+}
+
+void SETUP_Quit(int save) {
+  if (save) {
+    CFG_Save();
+  }
+  UI_ShutdownScreen();
+  std::exit(0);
+}
+
+void SETUP_SaveAndLaunch() {
+  CFG_Save();
+  UI_ShutdownScreen();
+  LaunchContext* launch = SETUP_NewLaunch();
+  SETUP_PassCommandLine(launch);
+  // The game's status is its own business; the tool has done its part.
+  SETUP_RunLaunch(launch);
+  std::exit(0);
+}
+
+int SETUP_MainMenuKeyHook(UiWindow*, int key, void*) {
+  MainMenuState& state = State();
+  if (key != kKeySequence[state.sequence_position]) {
+    // The breaking key is not taken as the start of a new attempt.
+    state.sequence_position = 0;
+    return 0;
+  }
+  ++state.sequence_position;
+  if (kKeySequence[state.sequence_position] != 0) {
+    return 0;
+  }
+  SETUP_ApplyAlternateDefaults();
+  state.sequence_position = 0;
+  // The label draws UTF-8; U+263A is the smiling face of code page 437's byte 1.
+  UI_MessageBox(nullptr, "    \u263A    ");
+  return 1;
+}
+
+void SETUP_ApplyAlternateDefaults() {
+  SETUP_CompatVariables().vanilla_savegame_limit = 0;
+  SETUP_CompatVariables().vanilla_demo_limit = 0;
+  SETUP_KeyboardVariables().vanilla_keyboard_mapping = 0;
+  SETUP_DisplayVariables().graphical_startup = 0;
+  SETUP_DisplayVariables().show_enmurk = 0;
+  SETUP_DisplayVariables().png_screenshots = 1;
+  dclick_use = 0;
+
+  SETUP_SoundVariables().snd_dmxoption = std::string("-opl3 -reverse");
+  SETUP_SoundVariables().snd_musicdevice = 3;
+
+  key_up = 'w';
+  key_down = 's';
+  key_strafeleft = 'a';
+  key_straferight = 'd';
+  key_jump = '/';
+  key_lookup = KC_PGUP;
+  key_lookdown = KC_PGDN;
+  key_lookcenter = KC_HOME;
+  key_flyup = KC_INSERT;
+  key_flydown = KC_DELETE;
+  key_flycenter = KC_END;
+  key_prevweapon = ',';
+  key_nextweapon = '.';
+  key_invleft = '[';
+  key_invright = ']';
+  key_message_refresh = '\'';
+  key_mission = 'i';
+  key_invPop = 'o';
+  key_invKey = 'p';
+  constexpr std::array<int, CTL_MAX_CHAT_PLAYERS> kChatKeys = {'g', 'h', 'j', 'k',
+                                                               'v', 'b', 'n', 'm'};
+  for (int player = 0; player < CTL_MAX_CHAT_PLAYERS; ++player) {
+    key_multi_msgplayer[player] = kChatKeys[player];
+  }
+
+  mouseb_prevweapon = 4;
+  mouseb_nextweapon = 3;
+  joyb_speed = 29;
+  SETUP_MouseVariables().novert = 1;
+}
+
+std::span<const int> SETUP_MainMenuKeySequence() {
+  return std::span<const int>(kKeySequence.data(), kKeySequence.size() - 1);
+}
+
+void SETUP_ResetMainMenu() {
+  State().sequence_position = 0;
+}
