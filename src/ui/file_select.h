@@ -24,6 +24,15 @@ UiFileSelector* UI_NewFileSelector(std::optional<std::string>* variable,
                                    const char* prompt,
                                    const char* const* extensions);
 
+// A native file dialog: shows the prompt, offers files with one of the extensions (or
+// directories for a list holding only UI_DIRECTORY) and returns the chosen path, or nothing.
+using UiFileDialogHook = std::optional<std::string> (*)(const char* prompt,
+                                                        const char* const* extensions);
+
+// Installs the dialog the selectors run (null removes it). The platform layer offers none on
+// the supported systems, so without a hook the selectors are plain text input boxes.
+void UI_SetFileDialogHook(UiFileDialogHook hook);
+
 // Whether a native file dialog can be shown here (1) or not (0).
 int UI_FileDialogAvailable();
 // Runs the native dialog; the chosen path, or nothing (always nothing without a dialog).

@@ -1,0 +1,175 @@
+// Dropdown lists: the shown choice and the pop-up window of all choices, placed over the list.
+#include "ui/dropdown.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "keycodes.h"
+#include "ui/button.h"
+#include "ui/draw.h"
+#include "ui/utf8.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr char kInvalidValue[] = "???";
+
+// The last row the pop-up's frame may reach lies above the bottom status row.
+constexpr int kLastPopupRow = 22;
+
+struct Popup;
+
+// What one button of a pop-up stands for.
+struct PopupChoice {
+  Popup* popup = nullptr;
+  int index = 0;
+};
+
+// Lives exactly as long as the pop-up window: freed by the window's "closed" signal.
+struct Popup {
+  UiWindow* window = nullptr;
+  UiDropdownList* dropdown = nullptr;
+  std::vector<PopupChoice> choices;
+};
+
+bool ValidIndex(const UiDropdownList* list) {
+  return *list->variable >= 0 && *list->variable < list->num_values;
+}
+
+const char* ShownValue(const UiDropdownList* list) {
+  if (!ValidIndex(list) || list->values[*list->variable] == nullptr) {
+    return kInvalidValue;
+  }
+  return list->values[*list->variable];
+}
+
+// Row of the pop-up's top frame line: the current choice lands on the list's own row, and the
+// frame stays between the title row and the status row where it can.
+int PopupTop(const UiDropdownList* list) {
+  const int base = ValidIndex(list) ? list->y - *list->variable : list->y - list->num_values / 2;
+  int top = base - 1;
+  if (top < 1) {
+    top = 1;
+  } else if (list->num_values + top > kLastPopupRow) {
+    top = kLastPopupRow - list->num_values;
+  }
+  return top;
+}
+
+void ChoiceTaken(UiWidget*, void* user_data) {
+  auto* choice = static_cast<PopupChoice*>(user_data);
+  Popup* popup = choice->popup;
+  *popup->dropdown->variable = choice->index;
+  UI_Emit(popup->dropdown, "changed");
+  UI_WindowClose(popup->window);
+}
+
+void PopupClosed(UiWidget*, void* user_data) {
+  std::unique_ptr<Popup> owned(static_cast<Popup*>(user_data));
+}
+
+int PopupKey(UiWindow* window, int key, void*) {
+  if (key == KC_ESCAPE) {
+    UI_WindowClose(window);
+    return 1;
+  }
+  return 0;
+}
+
+int PopupClick(UiWindow* window, int x, int y, int, void*) {
+  if (x < window->window_x || x > window->window_x + window->window_w || y < window->window_y ||
+      y > window->window_y + window->window_h) {
+    UI_WindowClose(window);
+    return 1;
+  }
+  return 0;
+}
+
+void OpenPopup(UiDropdownList* list) {
+  auto popup = std::make_unique<Popup>();
+  popup->dropdown = list;
+  popup->window = UI_NewWindow(nullptr);
+  UiWindow* window = popup->window;
+  for (int slot = UI_ACTION_LEFT; slot <= UI_ACTION_RIGHT; ++slot) {
+    UI_WindowSetAction(window, slot, nullptr);
+  }
+  UI_WindowPlace(window, UI_ALIGN_START, UI_ALIGN_START, list->x - 2, PopupTop(list));
+
+  // Sized once, before any pointer into it is handed out.
+  popup->choices.resize(static_cast<std::size_t>(std::max(0, list->num_values)));
+  UiButton* current = nullptr;
+  for (int i = 0; i < list->num_values; ++i) {
+    const char* text = list->values[i] != nullptr ? list->values[i] : "";
+    UiButton* button = UI_NewButton(text);
+    UI_TableAdd(window, button);
+    PopupChoice& choice = popup->choices[static_cast<std::size_t>(i)];
+    choice.popup = popup.get();
+    choice.index = i;
+    UI_Connect(button, "pressed", ChoiceTaken, &choice);
+    if (i == *list->variable) {
+      current = button;
+    }
+  }
+  if (current != nullptr) {
+    UI_TableSelect(window, current);
+  }
+  UI_WindowKeyHook(window, PopupKey, nullptr);
+  UI_WindowClickHook(window, PopupClick, nullptr);
+  UI_Connect(window, "closed", PopupClosed, popup.release());
+}
+
+void DropdownMeasure(UiDropdownList* list) {
+  int longest = 0;
+  for (int i = 0; i < list->num_values; ++i) {
+    if (list->values[i] != nullptr) {
+      longest = std::max(longest, UI_Utf8Length(list->values[i]));
+    }
+  }
+  list->w = longest;
+  list->h = 1;
+}
+
+void DropdownDraw(UiDropdownList* list) {
+  UI_WidgetHighlight(list);
+  const char* text = ShownValue(list);
+  UI_WriteText(text);
+  for (int i = UI_Utf8Length(text); i < list->w; ++i) {
+    UI_WriteText(" ");
+  }
+}
+
+int DropdownKey(UiDropdownList* list, int key) {
+  if (key != KC_ENTER) {
+    return 0;
+  }
+  OpenPopup(list);
+  return 1;
+}
+
+void DropdownMouse(UiDropdownList* list, int, int, int button) {
+  if (button == KC_MOUSE_LEFT) {
+    OpenPopup(list);
+  }
+}
+
+const UiWidgetClass kDropdownClass = UI_WidgetClassOf<UiDropdownList,
+                                                      UI_Selectable,
+                                                      DropdownMeasure,
+                                                      DropdownDraw,
+                                                      DropdownKey,
+                                                      nullptr,
+                                                      DropdownMouse,
+                                                      nullptr,
+                                                      nullptr>;
+
+}  // namespace
+
+UiDropdownList* UI_NewDropdownList(int32_t* variable, const char* const* values, int count) {
+  UiDropdownList* list = UI_AllocWidget<UiDropdownList>();
+  UI_WidgetInit(list, &kDropdownClass);
+  list->variable = variable;
+  list->values = values;
+  list->num_values = std::max(0, count);
+  return list;
+}
