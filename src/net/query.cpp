@@ -1,0 +1,272 @@
+// Server query: LAN broadcast and master-server searches, the target list, and its poll.
+#include "net/query.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "net/context.h"
+#include "net/udp.h"
+#include "system.h"
+
+#ifndef QUINCE_MASTER_SERVER
+#define QUINCE_MASTER_SERVER "master.quince-murk.invalid:2342"
+#endif
+
+namespace {
+
+struct QueryState {
+  NetContext* context = nullptr;  // made on the first search, kept for the whole run
+  std::vector<QueryTarget> targets;
+  std::uint32_t last_query_time = 0;  // when the last query packet of any target went out
+  std::uint32_t (*clock)() = I_ElapsedMilliseconds;
+};
+
+QueryState state;
+
+std::uint32_t Now() {
+  return state.clock();
+}
+
+// The platform layer has no environment reader; this is the one place the query reads one.
+std::optional<std::string> GetEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+void DiscardTargets() {
+  for (QueryTarget& target : state.targets) {
+    NET_ReleaseAddress(target.address);
+  }
+  state.targets.clear();
+}
+
+void ResetSearch() {
+  if (state.context == nullptr) {
+    state.context = NET_NewContext();
+    NET_AddModule(state.context, &net_sdl_module);
+    net_sdl_module.InitClient();
+  }
+  DiscardTargets();
+}
+
+void SendTypedPacket(NetAddress* address, unsigned int type) {
+  NetPacket* packet = NET_NewPacket(0);
+  NET_WriteInt16(packet, type);
+  if (address == nullptr) {
+    NET_SendBroadcast(state.context, packet);
+  } else {
+    NET_SendPacket(address, packet);
+  }
+  NET_FreePacket(packet);
+}
+
+void SendQuery(QueryTarget* target) {
+  switch (target->type) {
+    case QUERY_TARGET_SERVER:
+      SendTypedPacket(target->address, NET_PACKET_TYPE_QUERY);
+      break;
+    case QUERY_TARGET_MASTER:
+      SendTypedPacket(target->address, NET_PACKET_TYPE_MASTER_QUERY);
+      SendTypedPacket(target->address, NET_PACKET_TYPE_MASTER_FOLLOWUP);
+      break;
+    case QUERY_TARGET_BROADCAST:
+      SendTypedPacket(nullptr, NET_PACKET_TYPE_QUERY);
+      break;
+  }
+  std::uint32_t now = Now();
+  ++target->attempts;
+  target->state = QUERY_TARGET_QUERIED;
+  target->query_time = now;
+  state.last_query_time = now;
+}
+
+void CheckTimeouts() {
+  std::uint32_t now = Now();
+  for (QueryTarget& target : state.targets) {
+    if (target.state == QUERY_TARGET_QUERIED && target.attempts >= QUERY_MAX_ATTEMPTS &&
+        now - target.query_time > QUERY_TIMEOUT) {
+      target.state = QUERY_TARGET_NO_RESPONSE;
+      if (target.type == QUERY_TARGET_MASTER) {
+        std::fprintf(stderr, "NET_MasterQuery: no response from master server.\n");
+      }
+    }
+  }
+}
+
+// Serves the first target due for a query, at most one per call and per send interval.
+void SendNextQuery() {
+  std::uint32_t now = Now();
+  if (now - state.last_query_time < QUERY_SEND_INTERVAL) {
+    return;
+  }
+  for (QueryTarget& target : state.targets) {
+    bool due = target.state == QUERY_TARGET_QUEUED ||
+               (target.state == QUERY_TARGET_QUERIED && now - target.query_time > QUERY_TIMEOUT);
+    if (due) {
+      SendQuery(&target);
+      return;
+    }
+  }
+}
+
+void HandleMasterResponse(NetAddress* master, NetPacket* packet) {
+  unsigned int type = 0;
+  if (!NET_ReadInt16(packet, &type) || type != NET_PACKET_TYPE_MASTER_RESPONSE) {
+    return;
+  }
+  for (const char* text = NET_ReadString(packet); text != nullptr; text = NET_ReadString(packet)) {
+    NetAddress* address = NET_ResolveAddress(state.context, text);
+    if (address == nullptr) {
+      continue;
+    }
+    // A server the master lists twice resolves to the same address, so it gets one target.
+    NET_GetTarget(address, true);
+    NET_ReleaseAddress(address);
+  }
+  // Looked up again: appending may have moved the list.
+  NET_GetTarget(master, false)->state = QUERY_TARGET_RESPONDED;
+}
+
+void HandleServerResponse(NetAddress* sender,
+                          NetPacket* packet,
+                          QueryCallback callback,
+                          void* user_data) {
+  unsigned int type = 0;
+  NetQueryData query_data;
+  if (!NET_ReadInt16(packet, &type) || type != NET_PACKET_TYPE_QUERY_RESPONSE ||
+      !NET_ReadQueryData(packet, &query_data)) {
+    return;
+  }
+  QueryTarget* target = NET_GetTarget(sender, false);
+  if (target == nullptr) {
+    // Only a LAN search waiting on its broadcast accepts answers from servers it did not know.
+    QueryTarget* broadcast = NET_GetTarget(nullptr, false);
+    if (broadcast == nullptr || broadcast->state != QUERY_TARGET_QUERIED) {
+      return;
+    }
+    std::uint32_t broadcast_time = broadcast->query_time;
+    target = NET_GetTarget(sender, true);
+    target->state = QUERY_TARGET_QUERIED;
+    target->query_time = broadcast_time;
+  }
+  if (target->state == QUERY_TARGET_RESPONDED) {
+    return;  // only the first answer counts
+  }
+  // A server that answers before it was ever queried has no query time to measure from.
+  bool measured = target->state != QUERY_TARGET_QUEUED;
+  target->state = QUERY_TARGET_RESPONDED;
+  target->query_data = query_data;
+  target->ping = measured ? Now() - target->query_time : 0;
+  if (callback != nullptr) {
+    callback(sender, &target->query_data, target->ping, user_data);
+  }
+}
+
+void Dispatch(NetAddress* sender, NetPacket* packet, QueryCallback callback, void* user_data) {
+  QueryTarget* target = NET_GetTarget(sender, false);
+  if (target != nullptr && target->type == QUERY_TARGET_MASTER) {
+    HandleMasterResponse(sender, packet);
+  } else {
+    HandleServerResponse(sender, packet, callback, user_data);
+  }
+}
+
+void ReceiveOne(QueryCallback callback, void* user_data) {
+  if (state.context == nullptr) {
+    return;
+  }
+  NetAddress* sender = nullptr;
+  NetPacket* packet = nullptr;
+  if (!NET_RecvPacket(state.context, &sender, &packet)) {
+    return;
+  }
+  Dispatch(sender, packet, callback, user_data);
+  NET_ReleaseAddress(sender);
+  NET_FreePacket(packet);
+}
+
+bool SearchRunning() {
+  for (const QueryTarget& target : state.targets) {
+    if (target.state != QUERY_TARGET_RESPONDED && target.state != QUERY_TARGET_NO_RESPONSE) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool NET_StartLANQuery() {
+  ResetSearch();
+  NET_GetTarget(nullptr, true)->type = QUERY_TARGET_BROADCAST;
+  return true;
+}
+
+bool NET_StartMasterQuery() {
+  ResetSearch();
+  std::string master = NET_MasterServerAddress();
+  NetAddress* address = NET_ResolveAddress(state.context, master.c_str());
+  if (address == nullptr) {
+    std::fprintf(stderr, "Warning: Failed to resolve address for master server: %s\n",
+                 master.c_str());
+    return false;
+  }
+  NET_GetTarget(address, true)->type = QUERY_TARGET_MASTER;
+  NET_ReleaseAddress(address);
+  return true;
+}
+
+bool NET_QueryPoll(QueryCallback callback, void* user_data) {
+  CheckTimeouts();
+  SendNextQuery();
+  ReceiveOne(callback, user_data);
+  return SearchRunning();
+}
+
+QueryTarget* NET_GetTarget(NetAddress* address, bool create) {
+  for (QueryTarget& target : state.targets) {
+    if (target.address == address) {
+      return &target;
+    }
+  }
+  if (!create) {
+    return nullptr;
+  }
+  QueryTarget& target = state.targets.emplace_back();
+  target.address = address;
+  NET_ReferenceAddress(address);
+  return &target;
+}
+
+std::string NET_MasterServerAddress() {
+  std::optional<std::string> value = GetEnvironment(QUERY_MASTER_SERVER_VARIABLE);
+  if (value && !value->empty()) {
+    return *value;
+  }
+  return QUINCE_MASTER_SERVER;
+}
+
+int NET_QueryTargetCount() {
+  return static_cast<int>(state.targets.size());
+}
+
+QueryTarget* NET_QueryTargetAt(int index) {
+  if (index < 0 || index >= NET_QueryTargetCount()) {
+    return nullptr;
+  }
+  return &state.targets[static_cast<std::size_t>(index)];
+}
+
+void NET_QuerySetClock(std::uint32_t (*clock)()) {
+  state.clock = clock != nullptr ? clock : I_ElapsedMilliseconds;
+}
+
+void NET_QueryReset() {
+  DiscardTargets();
+  state.last_query_time = 0;
+}
