@@ -35,7 +35,7 @@ struct NetAddress {
 };
 
 // The program-wide broadcast marker: sending to it broadcasts. It is never reference counted and
-// never freed.
+// never freed. It belongs to the UDP module, the only one there is.
 extern NetAddress net_broadcast_addr;
 
 inline constexpr int NET_MAX_MODULES = 16;

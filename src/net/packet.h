@@ -29,12 +29,12 @@ extern const int protocol_names_count;
 // What a game server reports about itself in answer to a query. The texts are copies: a
 // NetQueryData outlives the packet it was read from.
 struct NetQueryData {
-  std::string version;    // version string of the server program
-  int server_state = 0;   // 0 while the server waits for players, else a game is in progress
-  int player_count = 0;   // players connected
-  int max_players = 0;    // player slots
-  int game_mode = 0;      // GameMode value
-  int game_mission = 0;   // GameMission value
+  std::string version;   // version string of the server program
+  int server_state = 0;  // 0 while the server waits for players, else a game is in progress
+  int player_count = 0;  // players connected
+  int max_players = 0;   // player slots
+  int game_mode = 0;     // GameMode value
+  int game_mission = 0;  // GameMission value
   std::string description;
   int protocol = NET_PROTOCOL_UNKNOWN;
 };

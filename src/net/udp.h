@@ -57,3 +57,7 @@ int NET_SDL_LocalPortForTests();
 // Slots in the address table (0 before its first use) and the addresses held in them.
 int NET_SDL_AddressTableSizeForTests();
 int NET_SDL_AddressCountForTests();
+// Frees every address in the table (whoever still holds one), closes the socket and forgets the
+// port, the broadcast redirection and the initialisation, for a test that needs a fresh module
+// inside a process that already used it.
+void NET_SDL_ResetForTests();
