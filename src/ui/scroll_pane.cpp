@@ -180,7 +180,12 @@ int PaneKey(UiScrollPane* pane, int key) {
     } else if (key == KC_PGDN && UI_TableScroll(table, page)) {
       used = 1;
     }
-    ShowSelected(pane, table);
+    // Only a selection that moved is brought into view: pulling back an unmoved one would undo
+    // the pane's own scrolling below, and rows under the last selectable one could never be
+    // reached from the keyboard.
+    if (used) {
+      ShowSelected(pane, table);
+    }
   }
   if (used) {
     return 1;
