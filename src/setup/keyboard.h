@@ -1,4 +1,4 @@
-// Keyboard-mapping variable and its binding.
+// Keyboard page: its mapping variable and binding, and the three key binding windows.
 #pragma once
 
 // Program-wide storage of the keyboard page's own configuration variable.
@@ -11,3 +11,7 @@ KeyboardVariables& SETUP_KeyboardVariables();
 
 // Binds vanilla_keyboard_mapping.
 void SETUP_BindKeyboardVariables();
+
+// Opens the "Keyboard configuration" window, from which the "Extra keyboard controls" and
+// "Other keys" windows open.
+void SETUP_ConfigKeyboard();

@@ -1,13 +1,113 @@
-// Mouse settings variables and their binding.
+// Mouse page: the settings variables and their binding, the button conflict list, and the
+// "Mouse configuration" and "Additional mouse buttons" windows.
 #include "setup/mouse.h"
 
+#include <cstdint>
+#include <string>
+
 #include "config.h"
+#include "controls.h"
 #include "game/games.h"
 #include "setup/compat.h"
+#include "setup/launch.h"
+#include "setup/mouse_input.h"
+#include "ui/basic_widgets.h"
+#include "ui/spin_control.h"
+#include "ui/table.h"
+#include "ui/window.h"
 
 namespace {
 
 MouseVariables mouse;
+
+// The windows keep only a pointer to their help address.
+std::string help_url;
+
+// A button bound to one of these is unbound from the others.
+int32_t* const kConflictingButtons[] = {
+    &mouseb_fire,      &mouseb_strafe,  &mouseb_forward, &mouseb_strafeleft, &mouseb_straferight,
+    &mouseb_backward,  &mouseb_use,     &mouseb_jump,    &mouseb_prevweapon, &mouseb_nextweapon,
+    &mouseb_mouselook, &mouseb_reverse, &mouseb_invleft, &mouseb_invright};
+
+void UnbindConflicts(UiWidget*, void* user_data) {
+  auto* bound = static_cast<int32_t*>(user_data);
+  for (int32_t* other : kConflictingButtons) {
+    if (other != bound && *other == *bound) {
+      *other = -1;
+    }
+  }
+}
+
+void AddButtonRow(UiTable* table, const char* text, int32_t* variable) {
+  UI_TableAdd(table, UI_NewLabel(text));
+  UiMouseButtonInput* input = UI_NewMouseButtonInput(variable);
+  UI_TableAdd(table, input);
+  UI_Connect(input, "set", UnbindConflicts, variable);
+}
+
+bool IsGame(GameMission mission) {
+  return SETUP_Mission() == mission;
+}
+
+void OpenAdditionalButtons(UiWidget*, void*) {
+  UiWindow* window = UI_NewWindow("Additional mouse buttons");
+  UI_WindowSetHelp(window, help_url.c_str());
+  UiTable* table = UI_TableNew(4);
+  UI_TableColumnWidths(table, 16, 11, 14, 10);
+  AddButtonRow(table, "Move forward", &mouseb_forward);
+  AddButtonRow(table, "Strafe left", &mouseb_strafeleft);
+  AddButtonRow(table, "Move backward", &mouseb_backward);
+  AddButtonRow(table, "Strafe right", &mouseb_straferight);
+  AddButtonRow(table, "Previous weapon", &mouseb_prevweapon);
+  AddButtonRow(table, "Strafe on", &mouseb_strafe);
+  AddButtonRow(table, "Next weapon", &mouseb_nextweapon);
+  if (IsGame(MISSION_VEYLOTH)) {
+    AddButtonRow(table, "Inventory left", &mouseb_invleft);
+    AddButtonRow(table, "Inventory right", &mouseb_invright);
+  }
+  if (IsGame(MISSION_ULVAR) || IsGame(MISSION_TORVIN)) {
+    AddButtonRow(table, "Jump", &mouseb_jump);
+  }
+  if (IsGame(MISSION_MURK)) {
+    AddButtonRow(table, "Quick Reverse", &mouseb_reverse);
+    AddButtonRow(table, "Mouse Look [*]", &mouseb_mouselook);
+    AddButtonRow(table, "Jump [*]", &mouseb_jump);
+  }
+  UI_TableAdd(window, table);
+}
+
+void AddCheckBoxRow(UiTable* table, UiCheckBox* box) {
+  UI_TableAdd(table, box);
+  UI_TableAdd(table, UI_CELL_SPAN_RIGHT);
+}
+
+void AddSpinRow(UiTable* table, const char* text, int32_t* variable, int min, int max) {
+  UI_TableAdd(table, UI_NewLabel(text));
+  UI_TableAdd(table, UI_NewSpinControl(variable, min, max));
+}
+
+void AddFloatSpinRow(UiTable* table, const char* text, float* variable, float min, float max) {
+  UI_TableAdd(table, UI_NewLabel(text));
+  UI_TableAdd(table, UI_NewFloatSpinControl(variable, min, max));
+}
+
+void AddMotionRows(UiTable* table) {
+  UI_TableAdd(table, UI_NewSeparator("Mouse motion"));
+  if (IsGame(MISSION_MURK)) {
+    AddSpinRow(table, "Speed (h/turn)", &mouse.mouse_sensitivity, 0, 255);
+    AddSpinRow(table, "Speed (h/strafe)", &mouse.mouse_sensitivity_x2, 0, 255);
+    AddFloatSpinRow(table, "Acceleration (h)", &mouse.mouse_acceleration, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold (h)", &mouse.mouse_threshold, 0, 32);
+    AddSpinRow(table, "Speed (v)", &mouse.mouse_sensitivity_y, 0, 255);
+    AddFloatSpinRow(table, "Acceleration (v)", &mouse.mouse_acceleration_y, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold (v)", &mouse.mouse_threshold_y, 0, 32);
+  } else {
+    AddSpinRow(table, "Speed", &mouse.mouse_sensitivity, 1, 256);
+    AddFloatSpinRow(table, "Acceleration", &mouse.mouse_acceleration, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold", &mouse.mouse_threshold, 0, 32);
+  }
+  UI_TableAdd(table, UI_NewSeparator("Buttons"));
+}
 
 }  // namespace
 
@@ -32,4 +132,26 @@ void SETUP_BindMouseVariables() {
     // menu and this page then edit one value.
     CFG_BindInt("quince_mouselook", &SETUP_ExtraFeatures().quince_mouselook);
   }
+}
+
+void SETUP_ConfigMouse() {
+  UiWindow* window = UI_NewWindow("Mouse configuration");
+  UI_TableSetColumns(window, 2);
+  UI_WindowSetAction(window, UI_ACTION_CENTRE, SETUP_TestControlsAction());
+  // Windows still open point at the text, so it is only replaced when it differs.
+  const std::string url = std::string(CFG_HelpBase()) + "setup-mouse";
+  if (help_url != url) {
+    help_url = url;
+  }
+  UI_WindowSetHelp(window, help_url.c_str());
+
+  AddCheckBoxRow(window, UI_NewCheckBox("Enable mouse", &mouse.use_mouse));
+  AddCheckBoxRow(window, UI_NewInvertedCheckBox("Allow vertical mouse movement", &mouse.novert));
+  AddCheckBoxRow(window, UI_NewCheckBox("Grab mouse in windowed mode", &mouse.grabmouse));
+  AddCheckBoxRow(window, UI_NewCheckBox("Double click acts as \"use\"", &dclick_use));
+  AddMotionRows(window);
+
+  AddButtonRow(window, "Fire/Attack", &mouseb_fire);
+  AddButtonRow(window, "Use", &mouseb_use);
+  UI_TableAdd(window, UI_NewButtonWithCallback("More controls...", OpenAdditionalButtons, nullptr));
 }

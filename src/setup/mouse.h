@@ -1,4 +1,4 @@
-// Mouse settings variables and their binding.
+// Mouse page: the settings variables and their binding, and the two mouse windows.
 #pragma once
 
 // Program-wide storage of the mouse settings; the initial values are the defaults.
@@ -21,3 +21,7 @@ MouseVariables& SETUP_MouseVariables();
 
 // Binds the mouse settings the chosen game uses.
 void SETUP_BindMouseVariables();
+
+// Opens the "Mouse configuration" window, from which the "Additional mouse buttons" window
+// opens.
+void SETUP_ConfigMouse();

@@ -1,0 +1,16 @@
+// Mouse button input widget: shows one mouse button variable and captures a new button.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/widget.h"
+
+struct UiMouseButtonInput : UiWidget {
+  int32_t* variable = nullptr;  // a button number (mouse key code - 256); -1 unbound; not owned
+  int check_conflicts = 0;      // recorded when a capture starts
+};
+
+// Enter or a left click opens the "Press the new mouse button..." prompt; the next mouse press
+// anywhere (the wheel included) is stored and, unless Shift was held when the capture started,
+// "set" is emitted. Escape cancels. Backspace and Delete unbind (and are left for others).
+UiMouseButtonInput* UI_NewMouseButtonInput(int32_t* variable);
