@@ -105,6 +105,8 @@ int SETUP_RunLaunch(LaunchContext* context) {
   owned->stream = nullptr;
   int status = -1;
   if (written && closed) {
+    // The game shares standard output and error: what the tool printed so far comes first.
+    std::fflush(nullptr);
     status = PLATFORM_RunBesideSelf(SETUP_GameExecutable(), {"@" + owned->response_file});
   }
   PLATFORM_RemoveFile(owned->response_file);

@@ -327,6 +327,58 @@ TEST_F(TestLaunchTest, PlantedLinksUnderTheTemporaryNamesAreNotFollowed) {
   EXPECT_FALSE(fs::is_symlink(temp() / "tmp.cfg"));
 }
 
+// A fake desktop handler first on PATH records its arguments, one per line.
+class OpenWithShellTest : public sandbox::ConfigSandbox {
+ protected:
+  void SetUp() override {
+    ConfigSandbox::SetUp();
+    const char* path = std::getenv("PATH");
+    saved_path_ = path != nullptr ? path : "";
+    bin_ = dir() / "bin";
+    fs::create_directories(bin_);
+    record_ = dir() / "opened.txt";
+  }
+
+  void TearDown() override {
+    setenv("PATH", saved_path_.c_str(), 1);
+    ConfigSandbox::TearDown();
+  }
+
+  void InstallHandler() {
+    const fs::path handler = bin_ / "xdg-open";
+    std::ofstream(handler) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                           << record_.string() << ".part\nmv " << record_.string() << ".part "
+                           << record_.string() << "\n";
+    fs::permissions(handler, fs::perms::owner_all);
+  }
+
+  // The handler runs on its own; its record appears once it has finished.
+  std::string WaitForRecord() {
+    for (int i = 0; i < 500 && !fs::exists(record_); ++i) {
+      usleep(10000);
+    }
+    return ReadFile(record_);
+  }
+
+  fs::path bin_;
+  fs::path record_;
+  std::string saved_path_;
+};
+
+TEST_F(OpenWithShellTest, PathReachesTheHandlerAsOneArgumentUntouchedByAShell) {
+  InstallHandler();
+  setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
+  const std::string target = dir().string() + "/music packs/$(touch pwned); echo `id` *";
+  EXPECT_EQ(I_OpenWithShell(target.c_str()), 1);
+  EXPECT_EQ(WaitForRecord(), target + "\n");
+  EXPECT_FALSE(fs::exists(dir() / "pwned"));
+}
+
+TEST_F(OpenWithShellTest, MissingHandlerGivesZero) {
+  setenv("PATH", bin_.c_str(), 1);
+  EXPECT_EQ(I_OpenWithShell("/tmp"), 0);
+}
+
 TEST(WindowsCommandLine, QuotesDirectoryExecutableAndResponseArgument) {
   struct Case {
     const char* module_path;
