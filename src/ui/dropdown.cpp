@@ -66,7 +66,7 @@ void ChoiceTaken(UiWidget*, void* user_data) {
 }
 
 void PopupClosed(UiWidget*, void* user_data) {
-  std::unique_ptr<Popup> owned(static_cast<Popup*>(user_data));
+  std::unique_ptr<Popup>(static_cast<Popup*>(user_data)).reset();
 }
 
 int PopupKey(UiWindow* window, int key, void*) {

@@ -127,6 +127,9 @@ void InputBoxDraw(UiInputBox* box) {
   }
   const int chars = UI_Utf8Length(box->buffer.c_str());
   int drawn = 0;
+  if (w <= 0) {
+    return;
+  }
   if (chars > w - 1) {
     // Too long for the field: show its end, after a mark saying there is more on the left.
     const int tail = std::max(0, w - 2);
