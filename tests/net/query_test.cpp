@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,6 +124,46 @@ TEST_F(QueryTest, TwoServersAnsweringOneBroadcastAreReportedOnceEach) {
   EXPECT_EQ(broadcast->state, QUERY_TARGET_NO_RESPONSE);
   EXPECT_EQ(broadcast->attempts, 3);
   EXPECT_EQ(NET_QueryTargetCount(), 3);
+}
+
+// Set in the child that runs a test again inside a fresh network namespace.
+constexpr const char* kInNamespace = "QUINCE_QUERY_TEST_IN_NAMESPACE";
+// Inside a new network namespace, loopback up and a route that keeps 255.255.255.255 on it.
+constexpr const char* kNamespaceSetup =
+    "ip link set lo up && ip route add 255.255.255.255/32 dev lo src 127.0.0.1";
+
+TEST_F(QueryTest, LanSearchFindsServersByRealBroadcastInANetworkNamespace) {
+  if (std::getenv(kInNamespace) == nullptr) {
+    std::string probe = std::string("unshare -n sh -c '") + kNamespaceSetup + "' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) {
+      GTEST_SKIP() << "cannot make a network namespace here (needs root, unshare and ip); "
+                      "the real broadcast is tested only inside one";
+    }
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string command = std::string(kInNamespace) + "=1 unshare -n sh -c '" + kNamespaceSetup +
+                          " && exec \"$0\" --gtest_filter=\"$1\"' '" + self + "' '" +
+                          test->test_suite_name() + "." + test->name() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return;
+  }
+
+  // One socket on every interface at the game's port hears the broadcast; the servers answer
+  // from their own sockets.
+  FakeLanSegment lan(NET_DEFAULT_PORT, /*any_interface=*/true);
+  FakeGameServer first({.description = "first"});
+  FakeGameServer second({.description = "second"});
+  ASSERT_TRUE(lan.ok() && first.ok() && second.ok());
+  lan.Attach(&first);
+  lan.Attach(&second);
+
+  ASSERT_TRUE(NET_StartLANQuery());
+  ASSERT_TRUE(RunSearch(10, [&] { lan.Serve(fake_now); }));
+
+  EXPECT_EQ(lan.query_times().size(), 3u);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].address, first.AddressText());
+  EXPECT_EQ(reports[1].address, second.AddressText());
 }
 
 TEST_F(QueryTest, ServerListedTwiceIsQueriedOnce) {
