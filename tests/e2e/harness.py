@@ -277,9 +277,18 @@ class Tool:
         self.focus()
         w, h = self.glyph
         x, y = column * w + w // 2, row * h + h // 2
-        xdotool("mousemove", "--window", self.window(), "--sync", x, y)
-        time.sleep(0.1)
+        # Not "--sync": relative to a window it can wait long after the pointer has arrived.
+        xdotool("mousemove", "--window", self.window(), x, y)
+        wait_until(lambda: self._pointer_in_window() == (x, y), WINDOW_TIMEOUT,
+                   "the pointer at (%d, %d) of the window" % (x, y))
         xdotool("click", button)
+
+    def _pointer_in_window(self):
+        geometry = xdotool("getwindowgeometry", "--shell", self.window())
+        window = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        location = xdotool("getmouselocation", "--shell")
+        pointer = dict(line.split("=", 1) for line in location.split() if "=" in line)
+        return (int(pointer["X"]) - int(window["X"]), int(pointer["Y"]) - int(window["Y"]))
 
     def click_text(self, text, timeout=TEXT_TIMEOUT):
         """Clicks the middle of text where it shows on screen."""
@@ -340,3 +349,23 @@ class Tool:
             return self.screen().text
         except Exception as error:  # the window may be gone; the reason is what matters
             return "(no screen: %s)" % error
+
+
+def window_rows(screen, title):
+    """The content rows of the window titled title, inside its frame, stripped: the rows
+    between the separator under the title bar and the frame's next separator or bottom."""
+    found = screen.find(title)
+    if found is None:
+        raise AssertionError("no window titled %r on screen:\n%s" % (title, screen))
+    column, row = found
+    line = screen.lines[row]
+    left, right = line.rfind("│", 0, column), line.find("│", column)
+    if left < 0 or right < 0:
+        raise AssertionError("%r is not on a window's title bar:\n%s" % (title, screen))
+    rows = []
+    for y in range(row + 2, len(screen.lines)):
+        edge = screen.lines[y][left]
+        if edge != "│":
+            break
+        rows.append(screen.lines[y][left + 1:right].strip())
+    return rows
