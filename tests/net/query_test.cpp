@@ -360,6 +360,39 @@ TEST_F(QueryTest, MasterServerAddressComesFromTheEnvironmentWhenSet) {
   EXPECT_EQ(NET_MasterServerAddress(), built_in);
 }
 
+TEST_F(QueryTest, ListedServerAnsweringBeforeItsQueryIsReportedWithPing0AndNotQueried) {
+  FakeGameServer queried({.description = "queried"});
+  FakeGameServer early({.description = "early"});
+  FakeMasterServer master({queried.AddressText(), early.AddressText()});
+  UseMaster(master);
+  ASSERT_TRUE(NET_StartMasterQuery());
+  while (NET_QueryTargetCount() < 3) {
+    ASSERT_TRUE(Step(10, [&] { master.Serve(fake_now); }));
+  }
+  early.Answer(ToolEndpoint());
+  ASSERT_TRUE(RunSearch(10, [&] {
+    queried.Serve(fake_now);
+    early.Serve(fake_now);
+  }));
+
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].description, "early");
+  EXPECT_EQ(reports[0].ping, 0u);  // it was never queried: there is nothing to measure from
+  EXPECT_EQ(reports[1].description, "queried");
+  EXPECT_TRUE(early.query_times().empty());
+}
+
+TEST_F(QueryTest, UnresolvableMasterServerEndsTheSearchBeforeItStarts) {
+  // Digits and dots that are no address: refused by the resolver without asking any name server.
+  setenv(QUERY_MASTER_SERVER_VARIABLE, "999.999.999.999:2342", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(NET_StartMasterQuery());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: Failed to resolve address for master server: 999.999.999.999:2342\n");
+  EXPECT_EQ(NET_QueryTargetCount(), 0);
+  EXPECT_FALSE(NET_QueryPoll(Record, &reports));
+}
+
 TEST_F(QueryTest, PollWithoutASearchReportsNothingRunning) {
   EXPECT_FALSE(NET_QueryPoll(Record, &reports));
   EXPECT_EQ(NET_QueryTargetCount(), 0);
