@@ -1,6 +1,9 @@
 // Network contexts: modules polled and addressed together, and reference counting of addresses.
 #include "net/context.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "system.h"
 #include "zone.h"
 
@@ -23,9 +26,7 @@ bool IsBroadcast(const NetAddress* address) {
 
 NetContext* NET_NewContext() {
   auto* context = static_cast<NetContext*>(Z_Malloc(sizeof(NetContext), Z_TAG_STATIC, nullptr));
-  for (const NetModule*& module : context->modules) {
-    module = nullptr;
-  }
+  std::fill(std::begin(context->modules), std::end(context->modules), nullptr);
   context->num_modules = 0;
   return context;
 }

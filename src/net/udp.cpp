@@ -3,6 +3,7 @@
 
 #include <SDL_net.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -306,11 +307,8 @@ int NET_SDL_AddressTableSizeForTests() {
 }
 
 int NET_SDL_AddressCountForTests() {
-  int count = 0;
-  for (const UdpAddress* entry : g_udp.table) {
-    count += entry != nullptr ? 1 : 0;
-  }
-  return count;
+  return static_cast<int>(std::count_if(g_udp.table.begin(), g_udp.table.end(),
+                                        [](const UdpAddress* entry) { return entry != nullptr; }));
 }
 
 void NET_SDL_ResetForTests() {
