@@ -113,10 +113,13 @@ int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::strin
 
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
                            const std::vector<std::string>& arguments) {
+  // Without our own directory a bare name would be looked up in the working directory, which may
+  // hold anything; only the game installed beside the tool is ever started.
   const auto dir = PLATFORM_ExecutableDirectory();
-  const std::string program =
-      dir ? (*dir == "/" ? "/" : *dir + "/") + executable_name : executable_name;
-  return Spawn(program, arguments);
+  if (!dir) {
+    return -1;
+  }
+  return Spawn((*dir == "/" ? "/" : *dir + "/") + executable_name, arguments);
 }
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
