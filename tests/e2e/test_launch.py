@@ -40,6 +40,7 @@ def test_save_and_launch_runs_the_game_with_the_response_file(sandbox, by_mouse,
     assert run["args"] == ["@" + response_path(sandbox)]
     assert run["response_files"] == {response_path(sandbox): {"exists": True,
                                                                "content": RESPONSE}}
+    assert run["temp_files"] == {harness.RESPONSE_FILE: RESPONSE}
     # Both files were saved before the game started, in the tool's working directory.
     assert run["cwd"] == sandbox.work
     assert run["cwd_files"] == CONFIGS
