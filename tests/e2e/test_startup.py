@@ -5,6 +5,7 @@ import os
 import pytest
 
 import harness
+import screen_reader
 
 TITLE = "Quince %s Setup ver 5.7.2"
 MENU_ENTRIES = ["Configure Display", "Configure Sound", "Configure Keyboard", "Configure Mouse",
@@ -36,6 +37,17 @@ def test_chosen_game_opens_its_main_menu(sandbox, args, program, name, compat, l
     assert "Select game" not in screen
     if program == "quince-setup":
         tool.save_shot("main-menu-ulvar")
+    quit_without_saving(tool)
+
+
+def test_window_shows_the_tools_own_colours(sandbox):
+    tool = sandbox.start("-game", "ulvar")
+    tool.wait_text("Main Menu")
+    colours = set(tool.last_shot.convert("RGB").getdata())
+    assert colours <= set(screen_reader.setup_palette())
+    # The main menu shows all four replaced entries, and none of the colours they replace.
+    assert set(screen_reader.SETUP_OVERRIDES.values()) <= colours
+    assert not {screen_reader.DEFAULT_PALETTE[i] for i in screen_reader.SETUP_OVERRIDES} & colours
     quit_without_saving(tool)
 
 
