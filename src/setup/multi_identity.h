@@ -30,6 +30,9 @@ std::string MULTI_RandomName();
 // The default text of chat macro n (0 to 9).
 std::string_view MULTI_DefaultChatMacro(int n);
 
+// Opens the "Multiplayer Configuration" window: the player name and the ten chat macros.
+void MULTI_ConfigIdentity();
+
 // The words random names are made of, in their fixed order (41 adjectives, 25 nouns).
 const std::vector<std::string_view>& MULTI_NameAdjectives();
 const std::vector<std::string_view>& MULTI_NameNouns();
