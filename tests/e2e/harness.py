@@ -88,8 +88,8 @@ class Sandbox:
         self.tools = []
         for d in (self.bin, self.work, self.temp, self.home, self.empty):
             os.makedirs(d, exist_ok=True)
-        self.tool = os.path.join(self.bin, "quince-setup")
-        shutil.copy2(os.path.join(build_dir(), "quince-setup"), self.tool)
+        shutil.copy2(os.path.join(build_dir(), "quince-setup"),
+                     os.path.join(self.bin, "quince-setup"))
         # Installed the same way as the real thing: the per-game names lead to one program.
         for game in GAMES:
             os.symlink("quince-setup", os.path.join(self.bin, "quince-%s-setup" % game))
@@ -109,14 +109,10 @@ class Sandbox:
 
     # -- the installation ------------------------------------------------------------------
 
-    def install_game(self, name, status=None):
+    def install_game(self, name):
         path = os.path.join(self.bin, name)
-        if os.path.lexists(path):
-            os.remove(path)
         shutil.copy2(STANDIN, path)
         os.chmod(path, 0o755)
-        if status is not None:
-            self.env["QUINCE_STANDIN_STATUS"] = str(status)
 
     def remove_game(self, name):
         os.remove(os.path.join(self.bin, name))
