@@ -1,0 +1,392 @@
+// The main menu: its entries per game, the quit prompt, the key sequence and its alternate
+// defaults, quitting with and without saving, and save-and-launch.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "controls.h"
+#include "menu_fixture.h"
+#include "setup/compat.h"
+#include "setup/keyboard.h"
+#include "setup/mouse.h"
+#include "setup/sound.h"
+#include "ui/basic_widgets.h"
+
+namespace {
+
+class MainMenuTest : public menu::MenuSandbox {
+ protected:
+  // The chosen game's main menu, drawn once as the user first sees it.
+  UiWindow* OpenMenu(const std::string& pattern) {
+    ChooseGame(pattern);
+    UiWindow* window = UI_TopWindow();
+    EXPECT_NE(window, nullptr);
+    UI_DrawDesktop();
+    return window;
+  }
+
+  void TypeSequence() {
+    for (int key : SETUP_MainMenuKeySequence()) {
+      menu::Press(key);
+    }
+  }
+
+  // The inner text of each row of the window between its frame lines, blanks trimmed.
+  static std::vector<std::string> InnerRows(const UiWindow* window) {
+    UI_DrawDesktop();
+    std::vector<std::string> rows;
+    for (int row = 1; row < window->window_h - 1; ++row) {
+      std::string text =
+          ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
+      const size_t first = text.find_first_not_of(' ');
+      const size_t last = text.find_last_not_of(' ');
+      rows.push_back(first == std::string::npos ? "" : text.substr(first, last - first + 1));
+    }
+    return rows;
+  }
+
+  static std::string SelectedLabel(UiWindow* window) {
+    auto* button = dynamic_cast<UiButton*>(UI_TableSelected(window));
+    return button != nullptr ? button->label : "(none)";
+  }
+
+  static std::string FileText(const std::string& name) {
+    return sandbox::ReadFile(std::filesystem::current_path() / name);
+  }
+
+  // The value written for a key in a configuration file, or "" when the key is absent.
+  static std::string StoredValue(const std::string& file_text, const std::string& key) {
+    const std::regex line("(^|\n)" + key + " +([^\n]*)");
+    std::smatch match;
+    return std::regex_search(file_text, match, line) ? match[2].str() : "";
+  }
+};
+
+struct MenuCase {
+  const char* pattern;
+  const char* compatibility;
+  const char* launch;
+};
+
+TEST_F(MainMenuTest, EntriesActionsAndLabelsPerGame) {
+  const MenuCase cases[] = {
+      {"murk", "Tartness", "Save parameters and launch MURK"},
+      {"veyloth", "Compatibility", "Save parameters and launch Veyloth"},
+      {"ulvar", "Compatibility", "Save parameters and launch Ulvar"},
+      {"torvin", "Compatibility", "Save parameters and launch TORVIN!"},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    sandbox::ResetProgramState();
+    UiWindow* window = OpenMenu(c.pattern);
+    ASSERT_NE(window, nullptr);
+    // nullptr: a separator line.
+    const std::vector<const char*> expected = {
+        "Main Menu",
+        nullptr,
+        "Configure Display",
+        "Configure Sound",
+        "Configure Keyboard",
+        "Configure Mouse",
+        "Configure Gamepad/Joystick",
+        c.compatibility,
+        c.launch,
+        "",
+        "Start a Network Game",
+        "Join a Network Game",
+        "Multiplayer Configuration",
+        nullptr,
+    };
+    std::vector<std::string> rows = InnerRows(window);
+    ASSERT_EQ(rows.size(), expected.size() + 1) << ScreenDump();
+    // Quit on the left, Warp in the centre, the default Select on the right.
+    EXPECT_TRUE(std::regex_match(rows.back(), std::regex("ESC=Quit +F2=Warp +ENTER=Select")))
+        << rows.back();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] != nullptr) {
+        EXPECT_EQ(rows[i], expected[i]) << "row " << i << "\n" << ScreenDump();
+      }
+    }
+    EXPECT_EQ(SelectedLabel(window), "Configure Display");
+    EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup");
+    UI_ResetDesktop();
+  }
+}
+
+TEST_F(MainMenuTest, EscapeOpensTheQuitPromptAndEscapeThereClosesIt) {
+  UiWindow* menu_window = OpenMenu("ulvar");
+  menu::Press(KC_DOWNARROW);
+  menu::Press(KC_DOWNARROW);
+  ASSERT_EQ(SelectedLabel(menu_window), "Configure Keyboard");
+  const std::vector<std::string> before = InnerRows(menu_window);
+
+  menu::Press(KC_ESCAPE);
+  UiWindow* prompt = UI_TopWindow();
+  ASSERT_NE(prompt, menu_window);
+  EXPECT_FALSE(prompt->title.has_value());
+
+  menu::Press(KC_ESCAPE);
+  EXPECT_EQ(UI_TopWindow(), menu_window);
+  EXPECT_EQ(SelectedLabel(menu_window), "Configure Keyboard");
+  EXPECT_EQ(InnerRows(menu_window), before);
+}
+
+TEST_F(MainMenuTest, QuitPromptCentresItsQuestionAndAnswersOverTheStrutsWidth) {
+  OpenMenu("murk");
+  menu::Press(KC_ESCAPE);
+  UiWindow* prompt = UI_TopWindow();
+  UI_DrawDesktop();
+  // 24 columns of content (the strut) with a blank either side inside the frame.
+  ASSERT_EQ(prompt->window_w, 28) << ScreenDump();
+  const int x = prompt->window_x;
+  const int y = prompt->window_y;
+  EXPECT_EQ(ScreenText(x, y + 1, 28), "│      Exiting setup.      │") << ScreenDump();
+  EXPECT_EQ(ScreenText(x, y + 2, 28), "│      Save settings?      │");
+  EXPECT_EQ(ScreenText(x, y + 3, 28), "│           Yes            │");
+  EXPECT_EQ(ScreenText(x, y + 4, 28), "│           No             │");
+  EXPECT_EQ(ScreenText(x, y + 6, 28), "│        ESC=Abort         │");
+  // The buttons keep their blanks: the selected one is highlighted over all seven cells.
+  EXPECT_EQ(SelectedLabel(prompt), "  Yes  ");
+  const uint8_t highlighted = AttrAt(x + 10, y + 3);
+  for (int column = x + 10; column < x + 17; ++column) {
+    EXPECT_EQ(AttrAt(column, y + 3), highlighted) << column;
+  }
+  EXPECT_NE(AttrAt(x + 9, y + 3), highlighted);
+  EXPECT_NE(AttrAt(x + 17, y + 3), highlighted);
+  menu::Press(KC_DOWNARROW);
+  EXPECT_EQ(SelectedLabel(prompt), "  No   ");
+}
+
+TEST_F(MainMenuTest, QuitPromptYesSavesBothFilesAndNoSavesNothing) {
+  OpenMenu("murk");
+  menu::Press(KC_ESCAPE);
+  UI_DrawDesktop();
+  EXPECT_EXIT(menu::Press(KC_ENTER), testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(std::filesystem::exists(dir() / "default.cfg"));
+  EXPECT_TRUE(std::filesystem::exists(dir() / "quince-murk.cfg"));
+  std::filesystem::remove(dir() / "default.cfg");
+  std::filesystem::remove(dir() / "quince-murk.cfg");
+
+  key_up = 'q';  // a changed setting is dropped too
+  menu::Press(KC_DOWNARROW);
+  EXPECT_EXIT(menu::Press(KC_ENTER), testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists(dir() / "default.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "quince-murk.cfg"));
+}
+
+TEST_F(MainMenuTest, QuitExitsWithStatusZeroSavingOnlyWhenAsked) {
+  ChooseGame("veyloth");
+  EXPECT_EXIT(SETUP_Quit(0), testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists(dir() / "veyloth.cfg"));
+  EXPECT_EXIT(SETUP_Quit(1), testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(std::filesystem::exists(dir() / "veyloth.cfg"));
+  EXPECT_TRUE(std::filesystem::exists(dir() / "quince-veyloth.cfg"));
+}
+
+TEST_F(MainMenuTest, KeySequenceHasItsForm) {
+  const std::span<const int> keys = SETUP_MainMenuKeySequence();
+  ASSERT_EQ(keys.size(), 11u);
+  const std::vector<int> arrows = {KC_LEFTARROW, KC_UPARROW, KC_RIGHTARROW, KC_DOWNARROW};
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_NE(std::find(arrows.begin(), arrows.end(), keys[i]), arrows.end()) << i;
+  }
+  EXPECT_TRUE(keys[8] >= 'a' && keys[8] <= 'z');
+  EXPECT_TRUE(keys[9] >= 'a' && keys[9] <= 'z');
+  EXPECT_EQ(keys[10], KC_ENTER);
+}
+
+TEST_F(MainMenuTest, KeySequenceShowsTheSmilingFaceAndChangesTheDefaults) {
+  UiWindow* menu_window = OpenMenu("murk");
+  ASSERT_NE(key_up, 'w');
+  TypeSequence();
+
+  UiWindow* box = UI_TopWindow();
+  ASSERT_NE(box, menu_window) << "the final Enter must open the box, not press an entry";
+  EXPECT_FALSE(box->title.has_value());
+  const std::vector<std::string> rows = InnerRows(box);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "☺") << ScreenDump();
+  const int face_row = box->window_y + 1;
+  EXPECT_EQ(ScreenText(box->window_x + 2, face_row, 9), "    ☺    ");
+  EXPECT_EQ(CharAt(box->window_x + 6, face_row), 1);
+  EXPECT_EQ(key_up, 'w');
+  EXPECT_EQ(key_lookup, KC_PGUP);
+
+  // Typed again, it shows the box again.
+  menu::Press(KC_ESCAPE);
+  ASSERT_EQ(UI_TopWindow(), menu_window);
+  key_up = KC_UPARROW;
+  TypeSequence();
+  EXPECT_NE(UI_TopWindow(), menu_window);
+  EXPECT_EQ(key_up, 'w');
+}
+
+TEST_F(MainMenuTest, BrokenSequencesDoNothingButTheirKeysUsualWork) {
+  const std::span<const int> keys = SETUP_MainMenuKeySequence();
+  std::vector<int> interrupted(keys.begin(), keys.end());
+  interrupted.insert(interrupted.begin() + 5, 'x');
+  // The sequence starts with the same key twice: a third press breaks it and is not a new start.
+  ASSERT_EQ(keys[0], keys[1]);
+  std::vector<int> tripled(keys.begin(), keys.end());
+  tripled.insert(tripled.begin(), keys[0]);
+
+  for (const std::vector<int>* typed : {&interrupted, &tripled}) {
+    SCOPED_TRACE(typed == &interrupted ? "interrupted" : "first key three times");
+    sandbox::ResetProgramState();
+    SETUP_ResetMainMenu();
+    UiWindow* menu_window = OpenMenu("murk");
+    const int key_up_before = key_up;
+    for (int key : *typed) {
+      menu::Press(key);
+    }
+    EXPECT_EQ(key_up, key_up_before);
+    // The final Enter pressed the selected entry instead.
+    UiWindow* top = UI_TopWindow();
+    ASSERT_NE(top, menu_window);
+    const std::vector<std::string> rows = InnerRows(top);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], "This window is not available yet.") << ScreenDump();
+    UI_ResetDesktop();
+  }
+}
+
+TEST_F(MainMenuTest, ArrowsOfTheSequenceStillMoveTheSelection) {
+  UiWindow* menu_window = OpenMenu("murk");
+  const std::span<const int> keys = SETUP_MainMenuKeySequence();
+  for (size_t i = 0; i < 4; ++i) {
+    menu::Press(keys[i]);
+  }
+  // Up, up at the top stays; down, down moves two entries.
+  EXPECT_EQ(SelectedLabel(menu_window), "Configure Keyboard");
+}
+
+TEST_F(MainMenuTest, AfterTheSequenceMurkSavesTheNewKeysAsScanCodes) {
+  OpenMenu("murk");
+  TypeSequence();
+  testing::internal::CaptureStdout();
+  CFG_Save();
+  testing::internal::GetCapturedStdout();
+  const std::string main_file = FileText("default.cfg");
+  const std::string extra_file = FileText("quince-murk.cfg");
+  const std::string both = main_file + "\n" + extra_file;
+  EXPECT_EQ(StoredValue(both, "key_up"), "17") << both;
+  EXPECT_EQ(StoredValue(both, "key_lookup"), "73") << both;
+  EXPECT_EQ(StoredValue(both, "key_down"), "31");
+  EXPECT_EQ(StoredValue(both, "snd_dmxoption"), "\"-opl3 -reverse\"");
+}
+
+TEST_F(MainMenuTest, AlternateDefaultsReachEveryVariableWhetherBoundOrNot) {
+  ChooseGame("murk");  // Murk binds neither flight nor Torvin's keys
+  SETUP_ApplyAlternateDefaults();
+  struct IntCase {
+    const char* name;
+    int value;
+    int expected;
+  };
+  const IntCase ints[] = {
+      {"vanilla_savegame_limit", SETUP_CompatVariables().vanilla_savegame_limit, 0},
+      {"vanilla_demo_limit", SETUP_CompatVariables().vanilla_demo_limit, 0},
+      {"vanilla_keyboard_mapping", SETUP_KeyboardVariables().vanilla_keyboard_mapping, 0},
+      {"graphical_startup", SETUP_DisplayVariables().graphical_startup, 0},
+      {"show_enmurk", SETUP_DisplayVariables().show_enmurk, 0},
+      {"dclick_use", dclick_use, 0},
+      {"key_up", key_up, 'w'},
+      {"key_down", key_down, 's'},
+      {"key_strafeleft", key_strafeleft, 'a'},
+      {"key_straferight", key_straferight, 'd'},
+      {"key_jump", key_jump, '/'},
+      {"key_lookup", key_lookup, 201},
+      {"key_lookdown", key_lookdown, 209},
+      {"key_lookcenter", key_lookcenter, 199},
+      {"key_flyup", key_flyup, 210},
+      {"key_flydown", key_flydown, 211},
+      {"key_flycenter", key_flycenter, 207},
+      {"key_prevweapon", key_prevweapon, ','},
+      {"key_nextweapon", key_nextweapon, '.'},
+      {"key_invleft", key_invleft, '['},
+      {"key_invright", key_invright, ']'},
+      {"key_message_refresh", key_message_refresh, '\''},
+      {"key_mission", key_mission, 'i'},
+      {"key_invPop", key_invPop, 'o'},
+      {"key_invKey", key_invKey, 'p'},
+      {"mouseb_prevweapon", mouseb_prevweapon, 4},
+      {"mouseb_nextweapon", mouseb_nextweapon, 3},
+      {"snd_musicdevice", SETUP_SoundVariables().snd_musicdevice, 3},
+      {"joyb_speed", joyb_speed, 29},
+      {"novert", SETUP_MouseVariables().novert, 1},
+      {"png_screenshots", SETUP_DisplayVariables().png_screenshots, 1},
+  };
+  for (const IntCase& c : ints) {
+    EXPECT_EQ(c.value, c.expected) << c.name;
+  }
+  const std::string chat = "ghjkvbnm";
+  for (int player = 0; player < CTL_MAX_CHAT_PLAYERS; ++player) {
+    EXPECT_EQ(key_multi_msgplayer[player], chat[player]) << "player " << player + 1;
+  }
+  EXPECT_EQ(SETUP_SoundVariables().snd_dmxoption, std::optional<std::string>("-opl3 -reverse"));
+}
+
+struct PendingEntry {
+  const char* label;
+  int downs;  // presses of the down arrow from the first entry
+};
+
+TEST_F(MainMenuTest, EntriesWithoutTheirWindowSaySoAndReturnToTheMenu) {
+  UiWindow* menu_window = OpenMenu("torvin");
+  const PendingEntry entries[] = {
+      {"Configure Display", 0},          {"Configure Sound", 1},
+      {"Configure Keyboard", 2},         {"Configure Mouse", 3},
+      {"Configure Gamepad/Joystick", 4}, {"Compatibility", 5},
+      {"Start a Network Game", 7},       {"Join a Network Game", 8},
+      {"Multiplayer Configuration", 9},
+  };
+  for (const PendingEntry& entry : entries) {
+    SCOPED_TRACE(entry.label);
+    for (int i = 0; i < 11; ++i) {  // back to the first entry
+      menu::Press(KC_UPARROW);
+    }
+    for (int i = 0; i < entry.downs; ++i) {
+      menu::Press(KC_DOWNARROW);
+    }
+    ASSERT_EQ(SelectedLabel(menu_window), entry.label);
+    menu::Press(KC_ENTER);
+    UiWindow* box = UI_TopWindow();
+    ASSERT_NE(box, menu_window);
+    EXPECT_EQ(InnerRows(box)[0], "This window is not available yet.");
+    menu::Press(KC_ESCAPE);
+    EXPECT_EQ(UI_TopWindow(), menu_window);
+  }
+  // F2, the warp action, likewise.
+  menu::Press(KC_F2);
+  ASSERT_NE(UI_TopWindow(), menu_window);
+  EXPECT_EQ(InnerRows(UI_TopWindow())[0], "This window is not available yet.");
+}
+
+TEST_F(MainMenuTest, SaveAndLaunchSavesRunsTheGameAndExitsWithZero) {
+  ChooseGame("ulvar");
+  SDL_setenv("TEMP", dir().c_str(), 1);
+  // No game sits beside the test program: the launch fails, and the tool still ends with 0.
+  EXPECT_EXIT(SETUP_SaveAndLaunch(), testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(std::filesystem::exists(dir() / "ulvar.cfg"));
+  EXPECT_TRUE(std::filesystem::exists(dir() / "quince-ulvar.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "porcelai.rsp"));
+}
+
+TEST_F(MainMenuTest, LaunchEntryRunsSaveAndLaunch) {
+  OpenMenu("ulvar");
+  SDL_setenv("TEMP", dir().c_str(), 1);
+  for (int i = 0; i < 6; ++i) {
+    menu::Press(KC_DOWNARROW);
+  }
+  EXPECT_EXIT(menu::Press(KC_ENTER), testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(std::filesystem::exists(dir() / "ulvar.cfg"));
+}
+
+}  // namespace
