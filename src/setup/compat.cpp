@@ -1,8 +1,13 @@
-// Compatibility switches and the extra-feature settings record, and their binding.
+// Compatibility switches and the extra-feature settings record, their binding, and the
+// compatibility page.
 #include "setup/compat.h"
+
+#include <string>
 
 #include "config.h"
 #include "game/games.h"
+#include "ui/basic_widgets.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -72,6 +77,9 @@ struct CompatState {
 
 CompatState compat;
 
+// The window keeps only a pointer to its help address.
+std::string help_url;
+
 template <typename Table>
 void BindFeatures(const Table& table) {
   for (const FeatureKey& key : table) {
@@ -100,4 +108,21 @@ void SETUP_BindCompatVariables() {
   if (mission == MISSION_VEYLOTH) {
     BindFeatures(kVeylothFeatures);
   }
+}
+
+void SETUP_CompatibilitySettings() {
+  if (SETUP_Mission() == MISSION_MURK) {
+    UI_MessageBox(nullptr, "Please refer to the in-game Tartness menu.");
+    return;
+  }
+  UiWindow* window = UI_NewWindow("Compatibility");
+  const std::string url = std::string(CFG_HelpBase()) + "setup-compat";
+  // Windows still open point at the text, so it is only replaced when it differs.
+  if (help_url != url) {
+    help_url = url;
+  }
+  UI_WindowSetHelp(window, help_url.c_str());
+  UI_TableAddAll(
+      window, UI_NewCheckBox("Vanilla savegame limit", &compat.switches.vanilla_savegame_limit),
+      UI_NewCheckBox("Vanilla demo limit", &compat.switches.vanilla_demo_limit), nullptr);
 }

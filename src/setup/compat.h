@@ -1,4 +1,5 @@
-// Compatibility switches and the extra-feature settings record, and their binding.
+// Compatibility switches and the extra-feature settings record, their binding, and the
+// compatibility page.
 #pragma once
 
 // Compatibility switches of Veyloth, Ulvar and Torvin.
@@ -59,3 +60,7 @@ ExtraFeatures& SETUP_ExtraFeatures();
 
 // Binds the compatibility switches or extra-feature settings the chosen game uses.
 void SETUP_BindCompatVariables();
+
+// The compatibility entry of the main menu: for Murk a message pointing to the game's own menu,
+// otherwise the "Compatibility" window with the two switches.
+void SETUP_CompatibilitySettings();

@@ -1,11 +1,17 @@
-// Display variables of both configuration files and their binding.
+// Display variables of both configuration files, their binding, and the "Display Configuration"
+// and "Advanced display options" windows.
 #include "setup/display.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 
 #include "config.h"
 #include "game/games.h"
 #include "platform/platform.h"
+#include "ui/basic_widgets.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -20,7 +26,87 @@ struct VideoDriverState {
 
 VideoDriverState video_driver_state;
 
+struct DisplayPage {
+  WindowSize current_size;
+  // The windows keep only a pointer to their help address.
+  std::string help_url;
+  // The size table of the open display window; an advanced window refills only this one, so
+  // that a switch outliving its display window never touches a freed table.
+  UiTable* sizes = nullptr;
+};
+
+DisplayPage page;
+
+constexpr int kSizeColumns = 3;
+constexpr int kSizeColumnWidth = 14;
+constexpr int kDisplayColumnWidth = 42;
+constexpr int kAdvancedColumnWidth = 40;
+constexpr int kAdvancedKey = 'a';
+
+const char* HelpUrl() {
+  const std::string url = std::string(CFG_HelpBase()) + "setup-display";
+  // Windows still open point at the text, so it is only replaced when it differs.
+  if (page.help_url != url) {
+    page.help_url = url;
+  }
+  return page.help_url.c_str();
+}
+
+bool IsOneOf(GameMission mission, std::initializer_list<GameMission> games) {
+  for (GameMission game : games) {
+    if (mission == game) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void SizeSelected(UiWidget*, void* user_data) {
+  const auto* size = static_cast<const WindowSize*>(user_data);
+  display.window_width = size->width;
+  display.window_height = size->height;
+}
+
+void AddSizeButton(UiTable* sizes, const WindowSize* size) {
+  char label[kSizeColumnWidth + 1];
+  std::snprintf(label, sizeof label, "%ix%i", size->width, size->height);
+  UiRadioButton* radio = UI_NewRadioButton(label, &display.window_width, size->width);
+  UI_Connect(radio, "selected", SizeSelected, const_cast<WindowSize*>(size));
+  UI_TableAdd(sizes, radio);
+}
+
+void AspectRatioChanged(UiWidget*, void* user_data) {
+  auto* sizes = static_cast<UiTable*>(user_data);
+  if (sizes != nullptr && sizes == page.sizes) {
+    SETUP_FillWindowSizes(sizes);
+  }
+}
+
+void AdvancedPressed(UiWidget*, void* user_data) {
+  SETUP_AdvancedDisplay(static_cast<UiTable*>(user_data));
+}
+
+void DisplayClosed(UiWidget*, void* user_data) {
+  if (page.sizes == user_data) {
+    page.sizes = nullptr;
+  }
+}
+
 }  // namespace
+
+const WindowSize SETUP_CorrectedWindowSizes[] = {
+    {640, 480},   {800, 600},   {960, 720},   {1024, 800},  {1280, 960},
+    {1600, 1200}, {1920, 1440}, {2560, 1920}, {3200, 2400}, {0, 0},
+};
+
+const WindowSize SETUP_UncorrectedWindowSizes[] = {
+    {640, 400},   {960, 600},   {1280, 800},  {1600, 1000},
+    {1920, 1200}, {2560, 1600}, {3200, 2000}, {0, 0},
+};
+
+WindowSize& SETUP_CurrentWindowSize() {
+  return page.current_size;
+}
 
 DisplayVariables& SETUP_DisplayVariables() {
   return display;
@@ -73,4 +159,58 @@ void SETUP_ApplyVideoDriver() {
 
 void SETUP_ResetVideoDriverState() {
   video_driver_state = {};
+}
+
+void SETUP_FillWindowSizes(UiTable* sizes) {
+  const WindowSize* list =
+      display.aspect_ratio_correct == 1 ? SETUP_CorrectedWindowSizes : SETUP_UncorrectedWindowSizes;
+  UI_TableClear(sizes);
+  UI_TableColumnWidths(sizes, kSizeColumnWidth, kSizeColumnWidth, kSizeColumnWidth);
+  UI_TableAdd(sizes, UI_NewSeparator("Window size"));
+
+  // Only widths are compared: the radio buttons are bound to window_width alone.
+  bool listed = false;
+  for (const WindowSize* size = list; size->width != 0; ++size) {
+    AddSizeButton(sizes, size);
+    listed = listed || size->width == display.window_width;
+  }
+  if (!listed) {
+    page.current_size = {display.window_width, display.window_height};
+    AddSizeButton(sizes, &page.current_size);
+  }
+}
+
+void SETUP_ConfigDisplay() {
+  UiWindow* window = UI_NewWindow("Display Configuration");
+  UI_WindowSetHelp(window, HelpUrl());
+
+  UiTable* sizes = UI_TableNew(kSizeColumns);
+  UiConditional* windowed = UI_NewConditional(&display.fullscreen, 0, sizes);
+  UI_TableAddAll(window, UI_NewCheckBox("Full screen", &display.fullscreen), windowed, nullptr);
+  UI_TableColumnWidths(window, kDisplayColumnWidth);
+  UI_WindowPlace(window, UI_ALIGN_CENTRE, UI_ALIGN_START, 40, 6);
+
+  SETUP_FillWindowSizes(sizes);
+  page.sizes = sizes;
+  UI_Connect(window, "closed", DisplayClosed, sizes);
+
+  UiWindowAction* advanced = UI_NewAction(kAdvancedKey, "Advanced");
+  UI_Connect(advanced, "pressed", AdvancedPressed, sizes);
+  UI_WindowSetAction(window, UI_ACTION_CENTRE, advanced);
+}
+
+void SETUP_AdvancedDisplay(UiTable* sizes) {
+  const GameMission mission = SETUP_Mission();
+  UiWindow* window = UI_NewWindow("Advanced display options");
+  UI_WindowSetHelp(window, HelpUrl());
+  UI_TableColumnWidths(window, kAdvancedColumnWidth);
+
+  UiCheckBox* aspect = UI_NewCheckBox("Force correct aspect ratio", &display.aspect_ratio_correct);
+  const bool graphical = IsOneOf(mission, {MISSION_VEYLOTH, MISSION_ULVAR, MISSION_TORVIN});
+  const bool enmurk = IsOneOf(mission, {MISSION_MURK, MISSION_VEYLOTH, MISSION_TORVIN});
+  UI_TableAddAll(window, aspect,
+                 UI_If(graphical, UI_NewCheckBox("Graphical startup", &display.graphical_startup)),
+                 UI_If(enmurk, UI_NewCheckBox("Show ENMURK screen on exit", &display.show_enmurk)),
+                 nullptr);
+  UI_Connect(aspect, "changed", AspectRatioChanged, sizes);
 }

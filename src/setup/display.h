@@ -1,8 +1,10 @@
-// Display variables of both configuration files and their binding.
+// Display variables of both configuration files, their binding, and the display windows.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "ui/table.h"
 
 // Program-wide storage of the display variables; the initial values are the defaults.
 struct DisplayVariables {
@@ -38,3 +40,29 @@ void SETUP_ApplyVideoDriver();
 
 // Forgets what the first run read from the environment, for tests.
 void SETUP_ResetVideoDriverState();
+
+// A size of the game's window, in pixels.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The sizes offered while aspect_ratio_correct is 1, ended by a (0, 0) pair.
+extern const WindowSize SETUP_CorrectedWindowSizes[];
+// The sizes offered for any other aspect_ratio_correct, ended by a (0, 0) pair.
+extern const WindowSize SETUP_UncorrectedWindowSizes[];
+
+// The size in force when the list was last filled and its width matched no listed size; the
+// list's extra radio button stands for it.
+WindowSize& SETUP_CurrentWindowSize();
+
+// Opens the "Display Configuration" window; its "Advanced" action opens the advanced window.
+void SETUP_ConfigDisplay();
+
+// Rebuilds the window-size table from the list that aspect_ratio_correct chooses, with an extra
+// entry for a stored width that no listed size has.
+void SETUP_FillWindowSizes(UiTable* sizes);
+
+// Opens the "Advanced display options" window; toggling its aspect-ratio switch refills the
+// given size table.
+void SETUP_AdvancedDisplay(UiTable* sizes);

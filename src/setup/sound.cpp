@@ -1,12 +1,47 @@
-// Sound variables of both configuration files, their binding and per-game defaults.
+// Sound variables of both configuration files, their binding and per-game defaults, and the
+// "Sound configuration" window.
 #include "setup/sound.h"
+
+#include <string>
 
 #include "config.h"
 #include "game/games.h"
+#include "setup/launch.h"
+#include "ui/basic_widgets.h"
+#include "ui/dropdown.h"
+#include "ui/file_select.h"
+#include "ui/table.h"
+#include "ui/window.h"
 
 namespace {
 
 SoundVariables sound;
+
+struct SoundPage {
+  int32_t opl_chip_type = SETUP_OPL_CHIP_OPL3;
+  // The window keeps only a pointer to its help address.
+  std::string help_url;
+};
+
+SoundPage page;
+
+// Device codes shared with the game.
+constexpr int32_t kDeviceDisabled = 0;
+constexpr int32_t kSfxPcSpeaker = 1;
+constexpr int32_t kSfxDigital = 3;
+constexpr int32_t kMusicOpl = 3;
+constexpr int32_t kMusicGus = 5;
+constexpr int32_t kMusicNative = 8;
+
+constexpr char kOpl3Option[] = "-opl3";
+constexpr int kIndent = 4;
+constexpr int kPathWidth = 34;
+constexpr int kColumnWidth = 40;
+constexpr int kMusicPacksKey = 'm';
+
+const char* const kChipTypes[] = {"OPL2", "OPL3"};
+const char* const kDirectoryOnly[] = {UI_DIRECTORY, nullptr};
+const char* const kTimidityExtensions[] = {"cfg", nullptr};
 
 void SetGameDefaults(GameMission mission) {
   switch (mission) {
@@ -33,7 +68,68 @@ void SetGameDefaults(GameMission mission) {
   sound.timidity_cfg_path = std::string();
 }
 
+const char* HelpUrl() {
+  const std::string url = std::string(CFG_HelpBase()) + "setup-sound";
+  // Windows still open point at the text, so it is only replaced when it differs.
+  if (page.help_url != url) {
+    page.help_url = url;
+  }
+  return page.help_url.c_str();
+}
+
+UiWidget* Indent() {
+  return UI_NewStrut(kIndent, 0);
+}
+
+// A checkbox under a device's radio button, shown while that device is chosen.
+UiWidget* DeviceSwitch(int32_t* device, int32_t value, const char* label, int32_t* variable) {
+  return UI_NewConditional(device, value,
+                           UI_RowNew(Indent(), UI_NewCheckBox(label, variable), nullptr));
+}
+
+// A labelled path under a device's radio button, shown while that device is chosen.
+UiWidget* DevicePath(int32_t value,
+                     const char* label,
+                     std::optional<std::string>* variable,
+                     const char* prompt,
+                     const char* const* extensions) {
+  UiTable* rows =
+      UI_TableNewWith(2, Indent(), UI_NewLabel(label), Indent(),
+                      UI_NewFileSelector(variable, kPathWidth, prompt, extensions), nullptr);
+  return UI_NewConditional(&sound.snd_musicdevice, value, rows);
+}
+
+int32_t ChipTypeOf(const std::optional<std::string>& option) {
+  return option && option->find(kOpl3Option) != std::string::npos ? SETUP_OPL_CHIP_OPL3
+                                                                  : SETUP_OPL_CHIP_OPL2;
+}
+
+// The game reads the chip type from this option text; other options it held are dropped.
+void ChipTypeChanged(UiWidget*, void*) {
+  sound.snd_dmxoption = std::string(page.opl_chip_type == SETUP_OPL_CHIP_OPL3 ? kOpl3Option : "");
+}
+
+UiWidget* ChipTypeRow() {
+  page.opl_chip_type = ChipTypeOf(sound.snd_dmxoption);
+  UiDropdownList* chips = UI_NewDropdownList(&page.opl_chip_type, kChipTypes, 2);
+  UI_Connect(chips, "changed", ChipTypeChanged, nullptr);
+  return UI_NewConditional(&sound.snd_musicdevice, kMusicOpl,
+                           UI_RowNew(Indent(), UI_NewLabel("Chip type: "), chips, nullptr));
+}
+
+void OpenMusicPacks(UiWidget*, void*) {
+  const std::string path = sound.music_pack_path.value_or(std::string());
+  // An unset path names no directory; the desktop would open something else or nothing.
+  if (path.empty() || !I_OpenWithShell(path.c_str())) {
+    UI_MessageBox("Error", "Failed to open music pack directory.");
+  }
+}
+
 }  // namespace
+
+int32_t& SETUP_OplChipType() {
+  return page.opl_chip_type;
+}
 
 SoundVariables& SETUP_SoundVariables() {
   return sound;
@@ -70,4 +166,37 @@ void SETUP_BindSoundVariables() {
     CFG_BindInt("voice_volume", &sound.voice_volume);
     CFG_BindInt("show_talk", &sound.show_talk);
   }
+}
+
+void SETUP_ConfigSound() {
+  const GameMission mission = SETUP_Mission();
+  const bool murk = mission == MISSION_MURK;
+  const bool torvin = mission == MISSION_TORVIN;
+
+  UiWindow* window = UI_NewWindow("Sound configuration");
+  UI_WindowSetHelp(window, HelpUrl());
+  UI_TableColumnWidths(window, kColumnWidth);
+  UI_WindowPlace(window, UI_ALIGN_CENTRE, UI_ALIGN_START, 40, 3);
+
+  UiWindowAction* music_packs = UI_NewAction(kMusicPacksKey, "Music Packs");
+  UI_Connect(music_packs, "pressed", OpenMusicPacks, nullptr);
+  UI_WindowSetAction(window, UI_ACTION_CENTRE, music_packs);
+
+  int32_t* sfx = &sound.snd_sfxdevice;
+  int32_t* music = &sound.snd_musicdevice;
+  UI_TableAddAll(
+      window, UI_NewSeparator("Sound effects"), UI_NewRadioButton("Disabled", sfx, kDeviceDisabled),
+      UI_If(murk, UI_NewRadioButton("PC speaker effects", sfx, kSfxPcSpeaker)),
+      UI_NewRadioButton("Digital sound effects", sfx, kSfxDigital),
+      UI_If(!torvin, DeviceSwitch(sfx, kSfxDigital, "Pitch-shifted sounds", &sound.snd_pitchshift)),
+      UI_If(torvin, DeviceSwitch(sfx, kSfxDigital, "Show text with voices", &sound.show_talk)),
+      UI_NewSeparator("Music"), UI_NewRadioButton("Disabled", music, kDeviceDisabled),
+      UI_NewRadioButton("OPL (Adlib/Soundblaster)", music, kMusicOpl), ChipTypeRow(),
+      UI_NewRadioButton("GUS (emulated)", music, kMusicGus),
+      DevicePath(kMusicGus, "Path to patch files: ", &sound.gus_patch_path,
+                 "Select directory containing GUS patches", kDirectoryOnly),
+      UI_NewRadioButton("MIDI/MP3/OGG/FLAC", music, kMusicNative),
+      DevicePath(kMusicNative, "Timidity configuration file: ", &sound.timidity_cfg_path,
+                 "Select Timidity config file", kTimidityExtensions),
+      nullptr);
 }

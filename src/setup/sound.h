@@ -1,6 +1,8 @@
-// Sound variables of both configuration files, their binding and per-game defaults.
+// Sound variables of both configuration files, their binding and per-game defaults, and the
+// sound window.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,3 +39,14 @@ SoundVariables& SETUP_SoundVariables();
 
 // Binds the sound variables the chosen game uses and sets its volume and pitch-shift defaults.
 void SETUP_BindSoundVariables();
+
+// Chip-type dropdown values: the index stored in the chip type.
+inline constexpr int32_t SETUP_OPL_CHIP_OPL2 = 0;
+inline constexpr int32_t SETUP_OPL_CHIP_OPL3 = 1;
+
+// The chip type the open sound window shows, worked out from snd_dmxoption when the window is
+// built and written back into it on every change of the dropdown.
+int32_t& SETUP_OplChipType();
+
+// Opens the "Sound configuration" window.
+void SETUP_ConfigSound();
