@@ -7,10 +7,21 @@
 #include "config.h"
 #include "controls.h"
 #include "game/games.h"
+#include "ui/basic_widgets.h"
+#include "ui/draw.h"
+#include "ui/input_box.h"
+#include "ui/table.h"
+#include "ui/window.h"
 
 namespace {
 
 MultiIdentity identity;
+
+// The window keeps only a pointer to its help address.
+std::string identity_help_url;
+
+constexpr int kPlayerNameWidth = 25;
+constexpr int kChatMacroWidth = 40;
 
 constexpr std::string_view kDefaultChatMacros[kChatMacroCount] = {
     "Not now.",
@@ -138,4 +149,32 @@ void MULTI_SetDefaults() {
   if (!identity.player_name) {
     identity.player_name = MULTI_RandomName();
   }
+}
+
+void MULTI_ConfigIdentity() {
+  UiWindow* window = UI_NewWindow("Multiplayer Configuration");
+  // Windows still open point at the text, so it is only replaced when it differs.
+  const std::string url = std::string(CFG_HelpBase()) + "setup-multi-config";
+  if (identity_help_url != url) {
+    identity_help_url = url;
+  }
+  UI_WindowSetHelp(window, identity_help_url.c_str());
+
+  UI_TableAdd(window, UI_NewStrut(0, 1));
+  UI_TableAdd(window, UI_RowNew(UI_NewLabel("Player name:  "),
+                                UI_NewInputBox(&identity.player_name, kPlayerNameWidth), nullptr));
+  UI_TableAdd(window, UI_NewStrut(0, 1));
+  UI_TableAdd(window, UI_NewSeparator("Chat macros"));
+
+  UiTable* macros = UI_TableNew(2);
+  for (int n = 1; n <= kChatMacroCount; ++n) {
+    const std::string text = "#" + std::to_string(n) + " ";
+    UiLabel* label = UI_NewLabel(text.c_str());
+    UI_SetLabelFgColor(label, UI_COLOUR_BRIGHT_CYAN);
+    // The keys of the game's chat run 1 to 9 and then 0, so row #10 edits macro 0.
+    UI_TableAddAll(macros, label,
+                   UI_NewInputBox(&identity.chat_macros[n % kChatMacroCount], kChatMacroWidth),
+                   nullptr);
+  }
+  UI_TableAdd(window, macros);
 }
