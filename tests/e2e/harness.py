@@ -39,7 +39,8 @@ SETTLE = 0.3  # after focusing, before the first key: the server must deliver Fo
 
 # Variables the tool or SDL read that must come from the sandbox, never from the caller.
 _SCRUBBED = ("MURKWADDIR", "MURKWADPATH", "TEMP", "TEXTSCREEN_FONT", "XDG_DATA_HOME",
-             "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "QUINCE_STANDIN_LOG", "QUINCE_STANDIN_STATUS")
+             "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "QUINCE_STANDIN_LOG", "QUINCE_STANDIN_STATUS",
+             "QUINCE_STANDIN_HOLD")
 
 
 def build_dir():
@@ -113,6 +114,17 @@ class Sandbox:
         path = os.path.join(self.bin, name)
         shutil.copy2(STANDIN, path)
         os.chmod(path, 0o755)
+
+    def hold_game(self):
+        """From now on the stand-in game keeps running until release_game."""
+        self.env["QUINCE_STANDIN_HOLD"] = os.path.join(self.root, "release-game")
+
+    def release_game(self):
+        open(self.env["QUINCE_STANDIN_HOLD"], "w").close()
+
+    def wait_game_started(self, count=1):
+        return wait_until(lambda: len(self.standin_runs()) >= count and self.standin_runs(),
+                          WINDOW_TIMEOUT, "the game to start")
 
     def remove_game(self, name):
         os.remove(os.path.join(self.bin, name))
@@ -245,6 +257,13 @@ class Tool:
             if (int(fields.get("WIDTH", 0)), int(fields.get("HEIGHT", 0))) == self.size:
                 return wid
         return None
+
+    def window_shown(self):
+        """Whether the process has any window mapped now."""
+        try:
+            return bool(xdotool("search", "--onlyvisible", "--pid", self.pid, timeout=5).split())
+        except RuntimeError:
+            return False
 
     def title(self):
         return xdotool("getwindowname", self.window()).rstrip("\n")

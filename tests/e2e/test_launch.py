@@ -31,11 +31,15 @@ def launch(sandbox, by_mouse=True):
 @pytest.mark.parametrize("by_mouse, game_status", [(True, 0), (False, 3)])
 def test_save_and_launch_runs_the_game_with_the_response_file(sandbox, by_mouse, game_status):
     sandbox.env["QUINCE_STANDIN_STATUS"] = str(game_status)
+    sandbox.hold_game()
     tool = launch(sandbox, by_mouse)
+    (run,) = sandbox.wait_game_started()
+    # The tool waits for the game with its screen shut down.
+    assert tool.running()
+    assert not tool.window_shown()
+    sandbox.release_game()
     assert tool.wait_exit() == 0  # whatever the game returned
-    runs = sandbox.standin_runs()
-    assert len(runs) == 1
-    run = runs[0]
+    assert len(sandbox.standin_runs()) == 1
     assert run["program"] == "quince-ulvar"
     assert run["args"] == ["@" + response_path(sandbox)]
     assert run["response_files"] == {response_path(sandbox): {"exists": True,
