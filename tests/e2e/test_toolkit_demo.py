@@ -301,3 +301,34 @@ def test_open_dropdown_shows_its_pop_up_on_the_current_choice(make_sandbox):
     assert screen.span(column, row, 8) == "Best    "
     tool.key("Escape")
     assert tool.wait_exit() == 0
+
+
+# Glyphs whose look carries meaning in the widgets: the mark of checkboxes and radio buttons,
+# the scroll bars' arrows, track and thumb. Each must look unlike every other glyph.
+MEANINGFUL_GLYPHS = {7: "mark", 24: "up arrow", 25: "down arrow", 26: "right arrow",
+                     27: "left arrow", 177: "track", 219: "thumb"}
+
+
+@pytest.mark.parametrize("font_name", [
+    pytest.param("small", marks=pytest.mark.xfail(
+        strict=True, reason="the small font draws glyph 7 (bullet) exactly like glyph 4 and"
+        " 249, so a checkbox's mark cannot be told from a diamond")),
+    "large",
+])
+def test_widget_window_marks_and_bars_at_other_sizes(make_sandbox, font_name):
+    box = make_sandbox(font_name)
+    tool = start_demo(box)
+    park_mouse(tool)
+    screen = tool.wait_screen(readable("Row 5 of twelve"), "the widget window")
+    tool.save_shot("demo-widgets-%s" % font_name)
+    fnt = screen_reader.font(font_name)
+    alike = {name: [screen_reader.CP437[c] for c in fnt.by_mask[fnt.glyphs[code]] if c != code]
+             for code, name in MEANINGFUL_GLYPHS.items()}
+    assert {name: others for name, others in alike.items() if others} == {}
+    for text in ("(•) Checkbox", "(•) Inverted checkbox", "( ) One", "(•) Two"):
+        assert text in screen, text
+    px, py = pane_origin(screen)
+    assert [screen.cell(px + PANE_W, py + j).char for j in (0, 2, PANE_H - 1)] == ["↑", "▒", "↓"]
+    assert [screen.cell(px + j, py + PANE_H).char for j in (0, 2, PANE_W - 1)] == ["←", "▒", "→"]
+    tool.key("Escape")
+    assert tool.wait_exit() == 0
