@@ -111,3 +111,13 @@ def test_one_game_with_data_files_is_chosen_without_asking(sandbox):
     assert "Select game" not in screen
     assert tool.title() == TITLE % "Veyloth"
     quit_without_saving(tool)
+
+
+def test_program_name_in_capitals_does_not_choose_the_game(sandbox):
+    os.symlink("quince-setup", os.path.join(sandbox.bin, "QUINCE-VEYLOTH-SETUP"))
+    sandbox.add_data_files("murk.wad", "ulvar.wad")
+    tool = sandbox.start(program="QUINCE-VEYLOTH-SETUP")
+    screen = tool.wait_text("Select game")
+    assert select_game_buttons(screen) == ["Murk", "Ulvar"]
+    tool.key("Escape")
+    assert tool.wait_exit() == 0
