@@ -1,4 +1,5 @@
-// Gamepad variables of both configuration files and their binding.
+// Gamepad page: the gamepad variables and their binding, and the "Gamepad/Joystick
+// configuration" window with its controller choice.
 #pragma once
 
 #include <array>
@@ -30,3 +31,15 @@ JoystickVariables& SETUP_JoystickVariables();
 
 // Binds the gamepad variables.
 void SETUP_BindJoystickVariables();
+
+// Opens the "Gamepad/Joystick configuration" window: the controller choice, the four axis
+// bindings and the button bindings.
+void SETUP_ConfigJoystick();
+
+// Keeps joystick_index when that device has the stored GUID; otherwise moves it to the first
+// device that has, or leaves it when none has. The joystick subsystem must be running.
+void SETUP_FindJoystickDevice();
+
+// The controller button's text: "None set", the device's name, or
+// "Not found (device disconnected?)". The joystick subsystem must be running.
+std::string SETUP_JoystickControllerLabel();

@@ -1,0 +1,288 @@
+// Gamepad axis widget: the binding's text, unbinding, and the interactive calibration that
+// detects an axis, a pair of buttons or a hat.
+#include "setup/joystick_axis.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "keycodes.h"
+#include "setup/joystick.h"
+#include "ui/draw.h"
+#include "ui/screen.h"
+#include "ui/strut.h"
+#include "ui/utf8.h"
+
+namespace {
+
+constexpr size_t kTextSize = 21;  // at most 20 characters
+constexpr int kWidth = 20;
+
+// An axis resting further out than this is taken for uncentred and never chosen.
+constexpr int kUncentredLimit = 6553;
+// A held axis must be further out than a quarter of the range to count as pushed.
+constexpr int kPushedLimit = 8192;
+
+enum Stage { kCentre = 0, kFirstDirection = 1, kSecondDirection = 2 };
+
+const char* Prompt(const UiJoystickAxis* widget) {
+  const bool vertical = widget->direction == JOYSTICK_AXIS_VERTICAL;
+  switch (widget->config_stage) {
+    case kFirstDirection:
+      return vertical ? "Push the D-pad or joystick up,\nand press the button."
+                      : "Push the D-pad or joystick to the\nleft, and press the button.";
+    case kSecondDirection:
+      return vertical ? "Push the D-pad or joystick down,\nand press the button."
+                      : "Push the D-pad or joystick to the\nright, and press the button.";
+    default:
+      return "Center the D-pad or joystick,\nand press a button.";
+  }
+}
+
+void ShowPrompt(UiJoystickAxis* widget) {
+  UI_SetLabel(widget->config_label, Prompt(widget));
+}
+
+void RecordUncentredAxes(UiJoystickAxis* widget) {
+  SDL_Joystick* joystick = widget->joystick.get();
+  const int axes = SDL_JoystickNumAxes(joystick);
+  widget->bad_axis.assign(axes > 0 ? axes : 0, 0);
+  for (int i = 0; i < axes; ++i) {
+    const int value = SDL_JoystickGetAxis(joystick, i);
+    if (std::abs(value) > kUncentredLimit) {
+      widget->bad_axis[i] = 1;
+      std::printf("Ignoring uncentered joystick axis #%i: %i\n", i, value);
+    }
+  }
+}
+
+// The lowest-numbered held button other than the one confirming the step; only buttons that
+// fit the eight bits of a button pair count.
+int HeldButton(const UiJoystickAxis* widget) {
+  SDL_Joystick* joystick = widget->joystick.get();
+  const int buttons = SDL_JoystickNumButtons(joystick);
+  for (int i = 0; i < buttons && i <= 0xff; ++i) {
+    if (i != widget->config_button && SDL_JoystickGetButton(joystick, i) != 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool DetectAxis(UiJoystickAxis* widget) {
+  SDL_Joystick* joystick = widget->joystick.get();
+  const int axes = SDL_JoystickNumAxes(joystick);
+  int best = -1;
+  int best_magnitude = 0;
+  bool positive = false;
+  for (int i = 0; i < axes; ++i) {
+    if (i < static_cast<int>(widget->bad_axis.size()) && widget->bad_axis[i] != 0) {
+      continue;
+    }
+    const int value = SDL_JoystickGetAxis(joystick, i);
+    if (best < 0 || std::abs(value) > best_magnitude) {
+      best = i;
+      best_magnitude = std::abs(value);
+      positive = value > 0;
+    }
+  }
+  if (best >= 0 && best_magnitude > kPushedLimit) {
+    *widget->axis = best;
+    *widget->invert = positive ? 1 : 0;
+    return true;
+  }
+
+  const int button = HeldButton(widget);
+  if (button >= 0) {
+    *widget->axis = UI_JOYSTICK_BUTTON_AXIS + button;
+    *widget->invert = 0;
+    return true;
+  }
+
+  const int hats = SDL_JoystickNumHats(joystick);
+  for (int i = 0; i < hats && i <= 0xff; ++i) {
+    const Uint8 hat = SDL_JoystickGetHat(joystick, i);
+    if (hat == SDL_HAT_UP || hat == SDL_HAT_DOWN) {
+      *widget->axis = UI_JOYSTICK_HAT_AXIS + (UI_JOYSTICK_HAT_VERTICAL << 8) + i;
+      *widget->invert = hat == SDL_HAT_DOWN ? 1 : 0;
+      return true;
+    }
+    if (hat == SDL_HAT_RIGHT || hat == SDL_HAT_LEFT) {
+      *widget->axis = UI_JOYSTICK_HAT_AXIS + (UI_JOYSTICK_HAT_HORIZONTAL << 8) + i;
+      *widget->invert = hat == SDL_HAT_RIGHT ? 1 : 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DetectSecondButton(UiJoystickAxis* widget) {
+  const int button = HeldButton(widget);
+  if (button < 0) {
+    return false;
+  }
+  *widget->axis = (*widget->axis & ~0xff00) | (button << 8);
+  return true;
+}
+
+void FinishCalibration(UiJoystickAxis* widget) {
+  UiJoystickAxisCallback callback = widget->callback;
+  widget->callback = nullptr;
+  // Its "closed" handler releases the joystick, the filter and the subsystem.
+  UI_WindowClose(widget->config_window);
+  if (callback != nullptr) {
+    callback();
+  }
+}
+
+int CalibrationFilter(SDL_Event* event, void* user_data) {
+  if (event->type != SDL_JOYBUTTONDOWN) {
+    return 0;
+  }
+  auto* widget = static_cast<UiJoystickAxis*>(user_data);
+  if (widget->config_stage == kCentre) {
+    widget->config_button = event->jbutton.button;
+    RecordUncentredAxes(widget);
+    widget->config_stage = kFirstDirection;
+    ShowPrompt(widget);
+    return 1;
+  }
+  if (event->jbutton.which != SDL_JoystickInstanceID(widget->joystick.get()) ||
+      event->jbutton.button != widget->config_button) {
+    return 0;
+  }
+  if (widget->config_stage == kSecondDirection) {
+    if (!DetectSecondButton(widget)) {
+      return 0;
+    }
+    FinishCalibration(widget);
+    return 1;
+  }
+  if (!DetectAxis(widget)) {
+    return 0;
+  }
+  if ((*widget->axis & UI_JOYSTICK_BUTTON_AXIS) != 0) {
+    widget->config_stage = kSecondDirection;
+    ShowPrompt(widget);
+  } else {
+    FinishCalibration(widget);
+  }
+  return 1;
+}
+
+void ReleaseCalibration(UiWidget*, void* user_data) {
+  auto* widget = static_cast<UiJoystickAxis*>(user_data);
+  widget->bad_axis.clear();
+  widget->joystick.reset();
+  SDL_JoystickEventState(SDL_DISABLE);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  UI_SetEventFilter(nullptr, nullptr);
+  widget->config_window = nullptr;
+  widget->config_label = nullptr;
+}
+
+void AxisMeasure(UiJoystickAxis* widget) {
+  widget->w = kWidth;
+  widget->h = 1;
+}
+
+void AxisDraw(UiJoystickAxis* widget) {
+  const std::string text = UI_JoystickAxisText(*widget->axis);
+  UI_WidgetHighlight(widget);
+  UI_SetForeground(UI_COLOUR_BRIGHT_WHITE);
+  UI_WriteText(text);
+  for (int i = UI_Utf8Length(text.c_str()); i < widget->w; ++i) {
+    UI_WriteText(" ");
+  }
+}
+
+int AxisKey(UiJoystickAxis* widget, int key) {
+  if (key == KC_ENTER) {
+    UI_CalibrateJoystickAxis(widget, -1, nullptr);
+    return 1;
+  }
+  if (key == KC_BACKSPACE || key == KC_DELETE) {
+    *widget->axis = -1;
+  }
+  return 0;
+}
+
+void AxisMouse(UiJoystickAxis* widget, int, int, int mouse_key) {
+  if (mouse_key == KC_MOUSE_LEFT) {
+    AxisKey(widget, KC_ENTER);
+  }
+}
+
+const UiWidgetClass kAxisClass = UI_WidgetClassOf<UiJoystickAxis,
+                                                  UI_Selectable,
+                                                  AxisMeasure,
+                                                  AxisDraw,
+                                                  AxisKey,
+                                                  nullptr,
+                                                  AxisMouse,
+                                                  nullptr,
+                                                  nullptr>;
+
+}  // namespace
+
+std::string UI_JoystickAxisText(int32_t value) {
+  char text[kTextSize];
+  if (value < 0) {
+    UI_FormatBounded(text, sizeof text, "(none)");
+  } else if ((value & UI_JOYSTICK_BUTTON_AXIS) != 0) {
+    UI_FormatBounded(text, sizeof text, "BUTTONS #%i+#%i", value & 0xff, (value >> 8) & 0xff);
+  } else if ((value & UI_JOYSTICK_HAT_AXIS) != 0) {
+    const bool horizontal = ((value >> 8) & 0xff) == UI_JOYSTICK_HAT_HORIZONTAL;
+    UI_FormatBounded(text, sizeof text, "HAT #%i (%s)", value & 0xff,
+                     horizontal ? "horizontal" : "vertical");
+  } else {
+    UI_FormatBounded(text, sizeof text, "AXIS #%i", value);
+  }
+  return text;
+}
+
+UiJoystickAxis* UI_NewJoystickAxis(int32_t* axis,
+                                   int32_t* invert,
+                                   JoystickAxisDirection direction) {
+  UiJoystickAxis* widget = UI_AllocWidget<UiJoystickAxis>();
+  UI_WidgetInit(widget, &kAxisClass);
+  widget->axis = axis;
+  widget->invert = invert;
+  widget->direction = direction;
+  return widget;
+}
+
+void UI_CalibrateJoystickAxis(UiJoystickAxis* widget,
+                              int calibration_button,
+                              UiJoystickAxisCallback callback) {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
+    return;
+  }
+  widget->joystick.reset(SDL_JoystickOpen(SETUP_JoystickVariables().joystick_index));
+  if (!widget->joystick) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    UI_MessageBox(nullptr, "Please configure a controller first!");
+    return;
+  }
+  SDL_JoystickEventState(SDL_ENABLE);
+
+  UiWindow* window = UI_NewWindow("Gamepad/Joystick calibration");
+  widget->config_window = window;
+  widget->config_label = UI_NewLabel("");
+  UI_TableAddAll(window, UI_NewStrut(0, 1), widget->config_label, UI_NewStrut(0, 1), nullptr);
+  UI_WindowSetAction(window, UI_ACTION_LEFT, nullptr);
+  UI_WindowSetAction(window, UI_ACTION_CENTRE, UI_AbortAction(window));
+  UI_WindowSetAction(window, UI_ACTION_RIGHT, nullptr);
+
+  if (calibration_button < 0) {
+    widget->config_stage = kCentre;
+  } else {
+    widget->config_stage = kFirstDirection;
+    widget->config_button = calibration_button;
+    RecordUncentredAxes(widget);
+  }
+  ShowPrompt(widget);
+
+  UI_Connect(window, "closed", ReleaseCalibration, widget);
+  UI_SetEventFilter(CalibrationFilter, widget);
+  widget->callback = callback;
+}

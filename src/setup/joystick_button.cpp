@@ -1,0 +1,184 @@
+// Gamepad button input widget, the virtual button numbering and its normalisation.
+#include "setup/joystick_button.h"
+
+#include <string>
+
+#include "controls.h"
+#include "keycodes.h"
+#include "system.h"
+#include "ui/draw.h"
+#include "ui/screen.h"
+#include "ui/utf8.h"
+
+namespace {
+
+constexpr int kWidth = 10;
+constexpr size_t kTextSize = 20;
+
+// joyb_speed at this value or above means "always run", which never goes through the map.
+constexpr int32_t kAlwaysRunSpeed = 20;
+
+const std::array<int32_t*, kPhysicalButtonCount> kVirtualButtons = {
+    &joyb_fire,       &joyb_use,           &joyb_strafe,         &joyb_speed,
+    &joyb_strafeleft, &joyb_straferight,   &joyb_prevweapon,     &joyb_nextweapon,
+    &joyb_jump,       &joyb_menu_activate, &joyb_toggle_automap,
+};
+
+bool IsAlwaysRun(const int32_t* variable) {
+  return variable == &joyb_speed && *variable >= kAlwaysRunSpeed;
+}
+
+std::array<int, kPhysicalButtonCount>& Map() {
+  return SETUP_JoystickVariables().PhysicalButtonMap;
+}
+
+int VirtualNumber(const int32_t* variable) {
+  for (int i = 0; i < kPhysicalButtonCount; ++i) {
+    if (kVirtualButtons[i] == variable) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void ButtonInputMeasure(UiJoystickButtonInput* input) {
+  input->w = kWidth;
+  input->h = 1;
+}
+
+void ButtonInputDraw(UiJoystickButtonInput* input) {
+  char text[kTextSize];
+  if (*input->variable < 0) {
+    UI_FormatBounded(text, sizeof text, "(none)");
+  } else {
+    UI_FormatBounded(text, sizeof text, "BUTTON #%i",
+                     UI_PhysicalJoystickButton(*input->variable) + 1);
+  }
+  UI_WidgetHighlight(input);
+  UI_SetForeground(UI_COLOUR_BRIGHT_WHITE);
+  UI_WriteText(text);
+  for (int i = UI_Utf8Length(text); i < kWidth; ++i) {
+    UI_WriteText(" ");
+  }
+}
+
+void StoreButton(UiJoystickButtonInput* input, int32_t physical) {
+  UI_NormalizeVirtualButtons();
+  const int virtual_button = VirtualNumber(input->variable);
+  if (virtual_button < 0) {
+    I_Error("Couldn't find virtual button");
+  }
+  if (input->check_conflicts != 0) {
+    for (int32_t* other : kVirtualButtons) {
+      // Always run is a setting, not a button binding, so no button press takes it away.
+      if (*other >= 0 && !IsAlwaysRun(other) && UI_PhysicalJoystickButton(*other) == physical) {
+        *other = -1;
+      }
+    }
+  }
+  *input->variable = virtual_button;
+  Map()[virtual_button] = physical;
+}
+
+int CaptureFilter(SDL_Event* event, void* user_data) {
+  if (event->type != SDL_JOYBUTTONDOWN) {
+    return 0;
+  }
+  auto* input = static_cast<UiJoystickButtonInput*>(user_data);
+  StoreButton(input, event->jbutton.button);
+  // Its "closed" handler releases the joystick.
+  UI_WindowClose(input->prompt_window);
+  return 1;
+}
+
+void ReleaseCapture(UiWidget*, void* user_data) {
+  auto* input = static_cast<UiJoystickButtonInput*>(user_data);
+  input->joystick.reset();
+  UI_SetEventFilter(nullptr, nullptr);
+  SDL_JoystickEventState(SDL_DISABLE);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  input->prompt_window = nullptr;
+}
+
+void StartCapture(UiJoystickButtonInput* input) {
+  // Shift held at the start binds the button without unbinding it elsewhere.
+  input->check_conflicts = UI_ModifierDown(UI_MODIFIER_SHIFT) ? 0 : 1;
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
+    return;
+  }
+  input->joystick.reset(SDL_JoystickOpen(SETUP_JoystickVariables().joystick_index));
+  if (input->joystick == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    UI_MessageBox(nullptr, "Please configure a controller first!");
+    return;
+  }
+  input->prompt_window = UI_MessageBox(nullptr, "Press the new button on the controller...");
+  UI_SetEventFilter(CaptureFilter, input);
+  UI_Connect(input->prompt_window, "closed", ReleaseCapture, input);
+  SDL_JoystickEventState(SDL_ENABLE);
+}
+
+int ButtonInputKey(UiJoystickButtonInput* input, int key) {
+  if (key == KC_ENTER) {
+    StartCapture(input);
+    return 1;
+  }
+  if (key == KC_BACKSPACE || key == KC_DELETE) {
+    *input->variable = -1;
+  }
+  return 0;
+}
+
+void ButtonInputMouse(UiJoystickButtonInput* input, int, int, int mouse_key) {
+  if (mouse_key == KC_MOUSE_LEFT) {
+    ButtonInputKey(input, KC_ENTER);
+  }
+}
+
+const UiWidgetClass kButtonInputClass = UI_WidgetClassOf<UiJoystickButtonInput,
+                                                         UI_Selectable,
+                                                         ButtonInputMeasure,
+                                                         ButtonInputDraw,
+                                                         ButtonInputKey,
+                                                         nullptr,
+                                                         ButtonInputMouse,
+                                                         nullptr,
+                                                         nullptr>;
+
+}  // namespace
+
+const std::array<int32_t*, kPhysicalButtonCount>& UI_VirtualButtonList() {
+  return kVirtualButtons;
+}
+
+int32_t UI_PhysicalJoystickButton(int32_t value) {
+  if (value < 0) {
+    return -1;
+  }
+  if (value < kPhysicalButtonCount) {
+    return Map()[value];
+  }
+  return value;
+}
+
+void UI_NormalizeVirtualButtons() {
+  std::array<int, kPhysicalButtonCount> map{};
+  for (int i = 0; i < kPhysicalButtonCount; ++i) {
+    int32_t* variable = kVirtualButtons[i];
+    if (*variable < 0 || IsAlwaysRun(variable)) {
+      map[i] = i;
+    } else {
+      // Read through the old map, which is replaced only once every entry is known.
+      map[i] = UI_PhysicalJoystickButton(*variable);
+      *variable = i;
+    }
+  }
+  Map() = map;
+}
+
+UiJoystickButtonInput* UI_NewJoystickButtonInput(int32_t* variable) {
+  UiJoystickButtonInput* input = UI_AllocWidget<UiJoystickButtonInput>();
+  UI_WidgetInit(input, &kButtonInputClass);
+  input->variable = variable;
+  return input;
+}
