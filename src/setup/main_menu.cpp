@@ -14,6 +14,8 @@
 #include "setup/keyboard.h"
 #include "setup/launch.h"
 #include "setup/mouse.h"
+#include "setup/multi_identity.h"
+#include "setup/multi_start.h"
 #include "setup/sound.h"
 #include "ui/basic_widgets.h"
 #include "ui/screen.h"
@@ -41,6 +43,12 @@ MainMenuState& State() {
 // Stands in for the windows that are still to come, until each entry gets its own.
 void NotAvailableYet(UiWidget*, void*) {
   UI_MessageBox(nullptr, "This window is not available yet.");
+}
+
+// An entry or action that opens a window.
+template <void (*Open)()>
+void Opens(UiWidget*, void*) {
+  Open();
 }
 
 void QuitPressed(UiWidget*, void*) {
@@ -84,22 +92,23 @@ void SETUP_MainMenu() {
   State().help_url = std::string(CFG_HelpBase()) + "setup";
   UI_WindowSetHelp(window, State().help_url.c_str());
 
-  AddButton(window, "Configure Display", NotAvailableYet);
-  AddButton(window, "Configure Sound", NotAvailableYet);
-  AddButton(window, "Configure Keyboard", NotAvailableYet);
-  AddButton(window, "Configure Mouse", NotAvailableYet);
+  AddButton(window, "Configure Display", Opens<SETUP_ConfigDisplay>);
+  AddButton(window, "Configure Sound", Opens<SETUP_ConfigSound>);
+  AddButton(window, "Configure Keyboard", Opens<SETUP_ConfigKeyboard>);
+  AddButton(window, "Configure Mouse", Opens<SETUP_ConfigMouse>);
   AddButton(window, "Configure Gamepad/Joystick", NotAvailableYet);
-  AddButton(window, mission == MISSION_MURK ? "Tartness" : "Compatibility", NotAvailableYet);
+  AddButton(window, mission == MISSION_MURK ? "Tartness" : "Compatibility",
+            Opens<SETUP_CompatibilitySettings>);
   AddButton(window, LaunchLabel(mission), LaunchPressed);
   UI_TableAdd(window, UI_NewStrut(0, 1));
-  AddButton(window, "Start a Network Game", NotAvailableYet);
+  AddButton(window, "Start a Network Game", Opens<MULTI_StartGame>);
   AddButton(window, "Join a Network Game", NotAvailableYet);
-  AddButton(window, "Multiplayer Configuration", NotAvailableYet);
+  AddButton(window, "Multiplayer Configuration", Opens<MULTI_ConfigIdentity>);
 
   UiWindowAction* quit = UI_NewAction(KC_ESCAPE, "Quit");
   UI_Connect(quit, "pressed", QuitPressed, nullptr);
   UiWindowAction* warp = UI_NewAction(KC_F2, "Warp");
-  UI_Connect(warp, "pressed", NotAvailableYet, nullptr);
+  UI_Connect(warp, "pressed", Opens<MULTI_LevelWarp>, nullptr);
   UI_WindowSetAction(window, UI_ACTION_LEFT, quit);
   UI_WindowSetAction(window, UI_ACTION_CENTRE, warp);
 

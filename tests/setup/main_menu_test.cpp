@@ -247,12 +247,10 @@ TEST_F(MainMenuTest, BrokenSequencesDoNothingButTheirKeysUsualWork) {
       menu::Press(key);
     }
     EXPECT_EQ(key_up, key_up_before);
-    // The final Enter pressed the selected entry instead.
+    // The arrows moved the selection and the final Enter pressed the selected entry.
     UiWindow* top = UI_TopWindow();
     ASSERT_NE(top, menu_window);
-    const std::vector<std::string> rows = InnerRows(top);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows[0], "This window is not available yet.") << ScreenDump();
+    EXPECT_EQ(top->title, std::optional<std::string>("Keyboard configuration")) << ScreenDump();
     UI_ResetDesktop();
   }
 }
@@ -333,21 +331,29 @@ TEST_F(MainMenuTest, AlternateDefaultsReachEveryVariableWhetherBoundOrNot) {
   EXPECT_EQ(SETUP_SoundVariables().snd_dmxoption, std::optional<std::string>("-opl3 -reverse"));
 }
 
-struct PendingEntry {
+struct EntryCase {
   const char* label;
-  int downs;  // presses of the down arrow from the first entry
+  int downs;            // presses of the down arrow from the first entry
+  const char* opens;    // title of the window it opens; null: an untitled message box
+  const char* message;  // first line of that message box
 };
 
-TEST_F(MainMenuTest, EntriesWithoutTheirWindowSaySoAndReturnToTheMenu) {
+constexpr const char* kNotYet = "This window is not available yet.";
+
+TEST_F(MainMenuTest, EachEntryOpensItsWindowAndEscapeReturnsToTheMenu) {
   UiWindow* menu_window = OpenMenu("torvin");
-  const PendingEntry entries[] = {
-      {"Configure Display", 0},          {"Configure Sound", 1},
-      {"Configure Keyboard", 2},         {"Configure Mouse", 3},
-      {"Configure Gamepad/Joystick", 4}, {"Compatibility", 5},
-      {"Start a Network Game", 7},       {"Join a Network Game", 8},
-      {"Multiplayer Configuration", 9},
+  const EntryCase entries[] = {
+      {"Configure Display", 0, "Display Configuration", nullptr},
+      {"Configure Sound", 1, "Sound configuration", nullptr},
+      {"Configure Keyboard", 2, "Keyboard configuration", nullptr},
+      {"Configure Mouse", 3, "Mouse configuration", nullptr},
+      {"Configure Gamepad/Joystick", 4, nullptr, kNotYet},
+      {"Compatibility", 5, "Compatibility", nullptr},
+      {"Start a Network Game", 7, "Start multiplayer game", nullptr},
+      {"Join a Network Game", 8, nullptr, kNotYet},
+      {"Multiplayer Configuration", 9, "Multiplayer Configuration", nullptr},
   };
-  for (const PendingEntry& entry : entries) {
+  for (const EntryCase& entry : entries) {
     SCOPED_TRACE(entry.label);
     for (int i = 0; i < 11; ++i) {  // back to the first entry
       menu::Press(KC_UPARROW);
@@ -357,16 +363,32 @@ TEST_F(MainMenuTest, EntriesWithoutTheirWindowSaySoAndReturnToTheMenu) {
     }
     ASSERT_EQ(SelectedLabel(menu_window), entry.label);
     menu::Press(KC_ENTER);
-    UiWindow* box = UI_TopWindow();
-    ASSERT_NE(box, menu_window);
-    EXPECT_EQ(InnerRows(box)[0], "This window is not available yet.");
+    UiWindow* opened = UI_TopWindow();
+    ASSERT_NE(opened, menu_window);
+    if (entry.opens != nullptr) {
+      EXPECT_EQ(opened->title, std::optional<std::string>(entry.opens));
+    } else {
+      EXPECT_FALSE(opened->title.has_value());
+      EXPECT_EQ(InnerRows(opened)[0], entry.message);
+    }
     menu::Press(KC_ESCAPE);
     EXPECT_EQ(UI_TopWindow(), menu_window);
   }
-  // F2, the warp action, likewise.
+  // F2 opens the level warp.
   menu::Press(KC_F2);
   ASSERT_NE(UI_TopWindow(), menu_window);
-  EXPECT_EQ(InnerRows(UI_TopWindow())[0], "This window is not available yet.");
+  EXPECT_EQ(UI_TopWindow()->title, std::optional<std::string>("Level Warp"));
+}
+
+TEST_F(MainMenuTest, TartnessEntryOfMurkRefersToTheGame) {
+  UiWindow* menu_window = OpenMenu("murk");
+  for (int i = 0; i < 5; ++i) {
+    menu::Press(KC_DOWNARROW);
+  }
+  ASSERT_EQ(SelectedLabel(menu_window), "Tartness");
+  menu::Press(KC_ENTER);
+  ASSERT_NE(UI_TopWindow(), menu_window);
+  EXPECT_EQ(InnerRows(UI_TopWindow())[0], "Please refer to the in-game Tartness menu.");
 }
 
 TEST_F(MainMenuTest, SaveAndLaunchSavesRunsTheGameAndExitsWithZero) {
