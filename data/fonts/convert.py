@@ -275,6 +275,10 @@ def small(path):
             glyphs.append(block(4, 8, c))
         else:
             glyphs.append(place(font, table[c], 4, 8, top_offset=1))
+    # The source's bullet is the same cross as its diamond (4) and bullet operator (249), which
+    # would make a checkbox mark look like a diamond; use the inverse of the inverse bullet, as the
+    # larger fonts do.
+    glyphs[7] = inverse(glyphs[8])
     # The up-down arrow with base (23) is the up-down arrow (18) underlined.
     if glyphs[18] is not None:
         glyphs[23] = [list(row) for row in glyphs[18]]

@@ -309,12 +309,7 @@ MEANINGFUL_GLYPHS = {7: "mark", 24: "up arrow", 25: "down arrow", 26: "right arr
                      27: "left arrow", 177: "track", 219: "thumb"}
 
 
-@pytest.mark.parametrize("font_name", [
-    pytest.param("small", marks=pytest.mark.xfail(
-        strict=True, reason="the small font draws glyph 7 (bullet) exactly like glyph 4 and"
-        " 249, so a checkbox's mark cannot be told from a diamond")),
-    "large",
-])
+@pytest.mark.parametrize("font_name", ["small", "large"])
 def test_widget_window_marks_and_bars_at_other_sizes(make_sandbox, font_name):
     box = make_sandbox(font_name)
     tool = start_demo(box)
