@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -67,6 +68,30 @@ class MainMenuTest : public menu::MenuSandbox {
     std::smatch match;
     return std::regex_search(file_text, match, line) ? match[2].str() : "";
   }
+};
+
+// Points TEMP, where the response file goes, at the sandbox for as long as it lives; the
+// sandbox is removed afterwards, and later tests look for their own scratch space through TEMP.
+class TempInSandbox {
+ public:
+  explicit TempInSandbox(const std::filesystem::path& dir) {
+    if (const char* previous = std::getenv("TEMP")) {
+      previous_ = previous;
+    }
+    SDL_setenv("TEMP", dir.c_str(), 1);
+  }
+  ~TempInSandbox() {
+    if (previous_) {
+      SDL_setenv("TEMP", previous_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+  TempInSandbox(const TempInSandbox&) = delete;
+  TempInSandbox& operator=(const TempInSandbox&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 struct MenuCase {
@@ -393,7 +418,7 @@ TEST_F(MainMenuTest, TartnessEntryOfMurkRefersToTheGame) {
 
 TEST_F(MainMenuTest, SaveAndLaunchSavesRunsTheGameAndExitsWithZero) {
   ChooseGame("ulvar");
-  SDL_setenv("TEMP", dir().c_str(), 1);
+  const TempInSandbox temp(dir());
   // No game sits beside the test program: the launch fails, and the tool still ends with 0.
   EXPECT_EXIT(SETUP_SaveAndLaunch(), testing::ExitedWithCode(0), "");
   EXPECT_TRUE(std::filesystem::exists(dir() / "ulvar.cfg"));
@@ -403,7 +428,7 @@ TEST_F(MainMenuTest, SaveAndLaunchSavesRunsTheGameAndExitsWithZero) {
 
 TEST_F(MainMenuTest, LaunchEntryRunsSaveAndLaunch) {
   OpenMenu("ulvar");
-  SDL_setenv("TEMP", dir().c_str(), 1);
+  const TempInSandbox temp(dir());
   for (int i = 0; i < 6; ++i) {
     menu::Press(KC_DOWNARROW);
   }
