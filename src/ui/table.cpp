@@ -335,6 +335,9 @@ int VerticalKey(UiTable* table, int step) {
 }
 
 int TableKeyPress(UiTable* table, int key) {
+  // Keys can arrive before a new window's first draw (typed ahead, or in the pass that opened
+  // it): they act on the selection the first draw would show, not on an unrepaired one.
+  RepairSelection(table);
   if (IsSelectableCell(table, table->selected_x, table->selected_y) &&
       UI_WidgetKey(CellAt(table, table->selected_x, table->selected_y), key)) {
     return 1;
