@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config.h"
+#include "game/games.h"
 #include "config_sandbox.h"
 #include "misc.h"
 #include "platform/platform.h"
@@ -67,7 +68,7 @@ class DefaultFilesTest : public sandbox::ConfigSandbox,
 
 TEST_P(DefaultFilesTest, WrittenFromNoFilesHoldExactlyTheDefaults) {
   SetArgs({"quince-setup", "-game", GetParam().pattern});
-  SETUP_Main();
+  SETUP_SelectGame(SETUP_GameChosen);
   ASSERT_FALSE(std::filesystem::exists(dir() / GetParam().main_file));
   CFG_Save();
 

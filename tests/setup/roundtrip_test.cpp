@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config.h"
+#include "game/games.h"
 #include "config_sandbox.h"
 #include "setup/startup.h"
 
@@ -129,7 +130,7 @@ TEST_P(RoundTripTest, EveryNonDefaultValueSurvivesLoadAndSave) {
   WriteFile(game.extra_file, extra_text);
 
   SetArgs({"quince-setup", "-game", game.pattern});
-  SETUP_Main();
+  SETUP_SelectGame(SETUP_GameChosen);
   CFG_Save();
 
   const std::string main_kept = KeptLines(main_text, game.bit);
