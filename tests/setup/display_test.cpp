@@ -11,35 +11,12 @@
 #include "menu_fixture.h"
 #include "setup/display.h"
 #include "ui/basic_widgets.h"
+#include "window_rows.h"
 
 namespace {
 
-// One pass of the main loop: the desktop is drawn (which lays out a new window and gives it its
-// first selection), then the key is routed.
-void Press(int key) {
-  UI_DrawDesktop();
-  menu::Press(key);
-}
-
-// The text of each row inside the frame, blanks trimmed; a separator keeps only its title
-// ("─ Window size"), a plain rule reads as "─".
-std::vector<std::string> InnerRows(const UiWindow* window) {
-  UI_DrawDesktop();
-  const std::string rule = "─";
-  std::vector<std::string> rows;
-  for (int row = 1; row < window->window_h - 1; ++row) {
-    std::string text =
-        ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
-    bool ruled = false;
-    while (!text.empty() && (text.back() == ' ' || text.ends_with(rule))) {
-      ruled = ruled || text.back() != ' ';
-      text.resize(text.size() - (text.back() == ' ' ? 1 : rule.size()));
-    }
-    const size_t first = text.find_first_not_of(' ');
-    rows.push_back(first != std::string::npos ? text.substr(first) : ruled ? rule : "");
-  }
-  return rows;
-}
+using rows::InnerRows;
+using rows::Press;
 
 // Every size button on the screen rows of the window, in reading order: its label, with a "*"
 // in front when it is marked.
@@ -52,26 +29,6 @@ std::vector<std::string> ShownSizes(const UiWindow* window) {
     }
   }
   return sizes;
-}
-
-// The radio button of that label anywhere in the widget tree, or nullptr.
-UiRadioButton* FindRadio(UiWidget* widget, const std::string& label) {
-  if (auto* radio = dynamic_cast<UiRadioButton*>(widget)) {
-    return radio->label == label ? radio : nullptr;
-  }
-  if (auto* conditional = dynamic_cast<UiConditional*>(widget)) {
-    return FindRadio(conditional->child, label);
-  }
-  if (auto* table = dynamic_cast<UiTable*>(widget)) {
-    for (UiWidget* cell : table->widgets) {
-      if (cell != nullptr && cell != UI_CELL_SPAN_RIGHT && cell != UI_CELL_SPAN_DOWN) {
-        if (UiRadioButton* found = FindRadio(cell, label)) {
-          return found;
-        }
-      }
-    }
-  }
-  return nullptr;
 }
 
 // The labels of the size buttons held by the window's size table (drawn or not).
@@ -127,12 +84,14 @@ class DisplayWindowTest : public menu::MenuSandbox {
 
   // Presses the size button through the window, as arrow keys and Enter would.
   static void ChooseSize(UiWindow* window, const std::string& label) {
-    UiRadioButton* radio = FindRadio(window, label);
-    ASSERT_NE(radio, nullptr) << label;
-    auto* conditional = static_cast<UiConditional*>(window->widgets.back());
-    ASSERT_TRUE(UI_TableSelect(static_cast<UiTable*>(conditional->child), radio));
-    ASSERT_TRUE(UI_TableSelect(window, conditional));
-    Press(KC_ENTER);
+    for (UiRadioButton* radio : rows::All<UiRadioButton>(window)) {
+      if (radio->label == label) {
+        ASSERT_TRUE(rows::SelectThrough(window, radio));
+        Press(KC_ENTER);
+        return;
+      }
+    }
+    FAIL() << "no size button " << label;
   }
 };
 
@@ -147,7 +106,7 @@ TEST_F(DisplayWindowTest, WindowIsPlacedWithItsHelpPageAndAdvancedAction) {
   EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-display");
   ASSERT_NE(window->actions[UI_ACTION_CENTRE], nullptr);
   EXPECT_EQ(window->actions[UI_ACTION_CENTRE]->label, "Advanced");
-  EXPECT_EQ(InnerRows(window).back(), "ESC=Close     A=Advanced      ENTER=Select");
+  EXPECT_EQ(InnerRows(window).back(), " ESC=Close     A=Advanced      ENTER=Select");
 
   Press('a');
   UiWindow* advanced = UI_TopWindow();
@@ -161,22 +120,23 @@ TEST_F(DisplayWindowTest, WindowIsPlacedWithItsHelpPageAndAdvancedAction) {
 
 TEST_F(DisplayWindowTest, SizeListShowsOnlyWhileWindowed) {
   UiWindow* window = OpenDisplay("ulvar", 1, 1, 800, 600);
-  const std::vector<std::string> fullscreen = {"Display Configuration", "─", "(•) Full screen", "─",
-                                               "ESC=Close     A=Advanced      ENTER=Select"};
+  const std::vector<std::string> fullscreen = {"           Display Configuration", "─",
+                                               " (•) Full screen", "─",
+                                               " ESC=Close     A=Advanced      ENTER=Select"};
   EXPECT_EQ(InnerRows(window), fullscreen);
 
   // The checkbox is the window's only selectable row while the list is hidden.
   Press(KC_ENTER);
   EXPECT_EQ(SETUP_DisplayVariables().fullscreen, 0);
-  const std::vector<std::string> windowed = {"Display Configuration",
+  const std::vector<std::string> windowed = {"           Display Configuration",
                                              "─",
-                                             "( ) Full screen",
+                                             " ( ) Full screen",
                                              "─ Window size",
-                                             "( ) 640x480   (•) 800x600   ( ) 960x720",
-                                             "( ) 1024x800  ( ) 1280x960  ( ) 1600x1200",
-                                             "( ) 1920x1440 ( ) 2560x1920 ( ) 3200x2400",
+                                             " ( ) 640x480   (•) 800x600   ( ) 960x720",
+                                             " ( ) 1024x800  ( ) 1280x960  ( ) 1600x1200",
+                                             " ( ) 1920x1440 ( ) 2560x1920 ( ) 3200x2400",
                                              "─",
-                                             "ESC=Close     A=Advanced      ENTER=Select"};
+                                             " ESC=Close     A=Advanced      ENTER=Select"};
   EXPECT_EQ(InnerRows(window), windowed);
 
   Press(KC_ENTER);
@@ -241,14 +201,14 @@ TEST_F(DisplayWindowTest, AdvancedSwitchesPerGame) {
     std::vector<std::string> rows;
   };
   const Case cases[] = {
-      {"murk", {"(•) Force correct aspect ratio", "( ) Show ENMURK screen on exit"}},
+      {"murk", {" (•) Force correct aspect ratio", " ( ) Show ENMURK screen on exit"}},
       {"veyloth",
-       {"(•) Force correct aspect ratio", "( ) Graphical startup",
-        "( ) Show ENMURK screen on exit"}},
-      {"ulvar", {"(•) Force correct aspect ratio", "( ) Graphical startup"}},
+       {" (•) Force correct aspect ratio", " ( ) Graphical startup",
+        " ( ) Show ENMURK screen on exit"}},
+      {"ulvar", {" (•) Force correct aspect ratio", " ( ) Graphical startup"}},
       {"torvin",
-       {"(•) Force correct aspect ratio", "( ) Graphical startup",
-        "( ) Show ENMURK screen on exit"}},
+       {" (•) Force correct aspect ratio", " ( ) Graphical startup",
+        " ( ) Show ENMURK screen on exit"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -256,9 +216,9 @@ TEST_F(DisplayWindowTest, AdvancedSwitchesPerGame) {
     Press('a');
     UiWindow* advanced = UI_TopWindow();
     ASSERT_NE(advanced, window);
-    std::vector<std::string> expected = {"Advanced display options", "─"};
+    std::vector<std::string> expected = {"         Advanced display options", "─"};
     expected.insert(expected.end(), c.rows.begin(), c.rows.end());
-    expected.insert(expected.end(), {"─", "ESC=Close                   ENTER=Select"});
+    expected.insert(expected.end(), {"─", " ESC=Close                   ENTER=Select"});
     EXPECT_EQ(InnerRows(advanced), expected);
     UI_ResetDesktop();
   }

@@ -19,76 +19,15 @@
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
+#include "window_rows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One pass of the main loop: the desktop is drawn (which lays out a new window and gives it its
-// first selection), then the key is routed.
-void Press(int key) {
-  UI_DrawDesktop();
-  menu::Press(key);
-}
-
-// The text inside the frame of each row, trailing blanks and rule lines cut off; leading blanks
-// are kept so that indentation shows. A separator keeps its title (" ─ Music"), a plain rule
-// reads as " ─".
-std::vector<std::string> InnerRows(const UiWindow* window) {
-  UI_DrawDesktop();
-  const std::string rule = "─";
-  std::vector<std::string> rows;
-  for (int row = 1; row < window->window_h - 1; ++row) {
-    std::string text =
-        ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
-    bool ruled = false;
-    while (!text.empty() && (text.back() == ' ' || text.ends_with(rule))) {
-      ruled = ruled || text.back() != ' ';
-      text.resize(text.size() - (text.back() == ' ' ? 1 : rule.size()));
-    }
-    rows.push_back(text.empty() && ruled ? rule : text);
-  }
-  return rows;
-}
-
-// Widgets of the window by kind, in table order, looking through conditionals and inner tables
-// whether they are shown or not.
-template <typename Kind>
-void Collect(UiWidget* widget, std::vector<Kind*>* found) {
-  if (auto* kind = dynamic_cast<Kind*>(widget)) {
-    found->push_back(kind);
-  } else if (auto* conditional = dynamic_cast<UiConditional*>(widget)) {
-    Collect(conditional->child, found);
-  } else if (auto* table = dynamic_cast<UiTable*>(widget)) {
-    for (UiWidget* cell : table->widgets) {
-      if (cell != nullptr && cell != UI_CELL_SPAN_RIGHT && cell != UI_CELL_SPAN_DOWN) {
-        Collect(cell, found);
-      }
-    }
-  }
-}
-
-template <typename Kind>
-std::vector<Kind*> All(UiWidget* root) {
-  std::vector<Kind*> found;
-  Collect(root, &found);
-  return found;
-}
-
-// The window's cell (a direct child) that holds the widget.
-UiWidget* CellHolding(UiWindow* window, UiWidget* widget) {
-  for (UiWidget* cell : window->widgets) {
-    if (cell == nullptr || cell == UI_CELL_SPAN_RIGHT || cell == UI_CELL_SPAN_DOWN) {
-      continue;
-    }
-    for (UiWidget* up = widget; up != nullptr; up = up->parent) {
-      if (up == cell) {
-        return cell;
-      }
-    }
-  }
-  return nullptr;
-}
+using rows::All;
+using rows::InnerRows;
+using rows::Press;
 
 const char kSoundRule[] = "─";
 
@@ -129,10 +68,7 @@ class SoundWindowTest : public menu::MenuSandbox {
   static void ChooseChipType(UiWindow* window, const std::string& label) {
     std::vector<UiDropdownList*> lists = All<UiDropdownList>(window);
     ASSERT_EQ(lists.size(), 1u);
-    UiWidget* cell = CellHolding(window, lists[0]);
-    auto* row = static_cast<UiTable*>(static_cast<UiConditional*>(cell)->child);
-    ASSERT_TRUE(UI_TableSelect(row, lists[0]));
-    ASSERT_TRUE(UI_TableSelect(window, cell));
+    ASSERT_TRUE(rows::SelectThrough(window, lists[0]));
     Press(KC_ENTER);
     UiWindow* popup = UI_TopWindow();
     ASSERT_NE(popup, window);
@@ -210,7 +146,7 @@ TEST_F(SoundWindowTest, EffectsSwitchShowsOnlyForDigitalEffectsAndEditsItsVariab
     EXPECT_EQ(SETUP_SoundVariables().snd_sfxdevice, 3);
     std::vector<UiCheckBox*> boxes = All<UiCheckBox>(window);
     ASSERT_EQ(boxes.size(), 1u);
-    ASSERT_TRUE(UI_TableSelect(window, CellHolding(window, boxes[0])));
+    ASSERT_TRUE(rows::SelectThrough(window, boxes[0]));
     Press(KC_ENTER);
     EXPECT_EQ(*c.variable, 1);
     UI_ResetDesktop();
@@ -295,7 +231,7 @@ TEST_F(SoundWindowTest, PathSelectorsAreBoundWideAndAskForTheirKindOfPath) {
 
   // Typed into the shown selector, the path lands in its variable.
   ChooseMusic(window, "GUS (emulated)");
-  ASSERT_TRUE(UI_TableSelect(window, CellHolding(window, selectors[0])));
+  ASSERT_TRUE(rows::SelectThrough(window, selectors[0]));
   Press(KC_ENTER);
   for (char ch : std::string("/p")) {
     Press(ch);

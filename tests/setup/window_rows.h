@@ -1,0 +1,99 @@
+// Shared by the configuration-window tests: keys passed as the main loop passes them, the rows of
+// a window read back from the screen, and the widgets of a window found by kind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "menu_fixture.h"
+#include "support/screen_text.h"
+#include "ui/conditional.h"
+#include "ui/table.h"
+#include "ui/window.h"
+
+namespace rows {
+
+// One pass of the main loop: the desktop is drawn (which lays out a new window and gives it its
+// first selection), then the key is routed.
+inline void Press(int key) {
+  UI_DrawDesktop();
+  menu::Press(key);
+}
+
+// The text inside the frame of each row, trailing blanks and rule lines cut off; leading blanks
+// are kept so that indentation shows. A separator keeps its title ("─ Music"), a plain rule
+// reads as "─".
+inline std::vector<std::string> InnerRows(const UiWindow* window) {
+  UI_DrawDesktop();
+  const std::string rule = "─";
+  std::vector<std::string> lines;
+  for (int row = 1; row < window->window_h - 1; ++row) {
+    std::string text =
+        ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
+    bool ruled = false;
+    while (!text.empty() && (text.back() == ' ' || text.ends_with(rule))) {
+      ruled = ruled || text.back() != ' ';
+      text.resize(text.size() - (text.back() == ' ' ? 1 : rule.size()));
+    }
+    lines.push_back(text.empty() && ruled ? rule : text);
+  }
+  return lines;
+}
+
+inline bool IsCell(const UiWidget* cell) {
+  return cell != nullptr && cell != UI_CELL_SPAN_RIGHT && cell != UI_CELL_SPAN_DOWN;
+}
+
+// Widgets of that kind in table order, looking through conditionals and inner tables whether
+// they are shown or not.
+template <typename Kind>
+void Collect(UiWidget* widget, std::vector<Kind*>* found) {
+  if (auto* kind = dynamic_cast<Kind*>(widget)) {
+    found->push_back(kind);
+  } else if (auto* conditional = dynamic_cast<UiConditional*>(widget)) {
+    Collect(conditional->child, found);
+  } else if (auto* table = dynamic_cast<UiTable*>(widget)) {
+    for (UiWidget* cell : table->widgets) {
+      if (IsCell(cell)) {
+        Collect(cell, found);
+      }
+    }
+  }
+}
+
+template <typename Kind>
+std::vector<Kind*> All(UiWidget* root) {
+  std::vector<Kind*> found;
+  Collect(root, &found);
+  return found;
+}
+
+// The window's own cell that holds the widget, or nullptr.
+inline UiWidget* CellHolding(UiWindow* window, UiWidget* widget) {
+  for (UiWidget* cell : window->widgets) {
+    for (UiWidget* up = widget; IsCell(cell) && up != nullptr; up = up->parent) {
+      if (up == cell) {
+        return cell;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Selects the widget through the window and the inner table holding it (a row or table inside
+// a conditional), as the arrow keys would, so that the next key reaches it.
+inline bool SelectThrough(UiWindow* window, UiWidget* widget) {
+  UiWidget* cell = CellHolding(window, widget);
+  if (cell == nullptr) {
+    return false;
+  }
+  if (auto* conditional = dynamic_cast<UiConditional*>(cell)) {
+    auto* inner = dynamic_cast<UiTable*>(conditional->child);
+    if (inner != nullptr && !UI_TableSelect(inner, widget)) {
+      return false;
+    }
+  }
+  return UI_TableSelect(window, cell) != 0;
+}
+
+}  // namespace rows
