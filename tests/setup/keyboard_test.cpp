@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ constexpr Game kGames[] = {{"Murk", 0, kMurk},
                            {"Veyloth", 1, kVeyloth},
                            {"Ulvar", 2, kUlvar},
                            {"Torvin", 3, kTorvin}};
+
+void PrintTo(const Game& game, std::ostream* out) {
+  *out << game.name;
+}
 
 SDL_Keymod ShiftHeld() {
   return KMOD_LSHIFT;
@@ -546,6 +551,10 @@ struct ConflictCase {
   std::vector<int32_t*> cleared;  // expected 0 afterwards
   std::vector<int32_t*> kept;     // expected to keep the key
 };
+
+void PrintTo(const ConflictCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class KeyConflictTest : public KeyboardWindowTest,
                         public ::testing::WithParamInterface<ConflictCase> {};
