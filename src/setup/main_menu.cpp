@@ -11,9 +11,11 @@
 #include "keycodes.h"
 #include "setup/compat.h"
 #include "setup/display.h"
+#include "setup/joystick.h"
 #include "setup/keyboard.h"
 #include "setup/launch.h"
 #include "setup/mouse.h"
+#include "setup/multi_join.h"
 #include "setup/multi_identity.h"
 #include "setup/multi_start.h"
 #include "setup/sound.h"
@@ -38,11 +40,6 @@ struct MainMenuState {
 MainMenuState& State() {
   static MainMenuState state;
   return state;
-}
-
-// Stands in for the windows that are still to come, until each entry gets its own.
-void NotAvailableYet(UiWidget*, void*) {
-  UI_MessageBox(nullptr, "This window is not available yet.");
 }
 
 // An entry or action that opens a window.
@@ -96,13 +93,13 @@ void SETUP_MainMenu() {
   AddButton(window, "Configure Sound", Opens<SETUP_ConfigSound>);
   AddButton(window, "Configure Keyboard", Opens<SETUP_ConfigKeyboard>);
   AddButton(window, "Configure Mouse", Opens<SETUP_ConfigMouse>);
-  AddButton(window, "Configure Gamepad/Joystick", NotAvailableYet);
+  AddButton(window, "Configure Gamepad/Joystick", Opens<SETUP_ConfigJoystick>);
   AddButton(window, mission == MISSION_MURK ? "Tartness" : "Compatibility",
             Opens<SETUP_CompatibilitySettings>);
   AddButton(window, LaunchLabel(mission), LaunchPressed);
   UI_TableAdd(window, UI_NewStrut(0, 1));
   AddButton(window, "Start a Network Game", Opens<MULTI_StartGame>);
-  AddButton(window, "Join a Network Game", NotAvailableYet);
+  AddButton(window, "Join a Network Game", Opens<MULTI_JoinGame>);
   AddButton(window, "Multiplayer Configuration", Opens<MULTI_ConfigIdentity>);
 
   UiWindowAction* quit = UI_NewAction(KC_ESCAPE, "Quit");

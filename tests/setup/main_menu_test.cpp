@@ -363,8 +363,6 @@ struct EntryCase {
   const char* message;  // first line of that message box
 };
 
-constexpr const char* kNotYet = "This window is not available yet.";
-
 TEST_F(MainMenuTest, EachEntryOpensItsWindowAndEscapeReturnsToTheMenu) {
   UiWindow* menu_window = OpenMenu("torvin");
   const EntryCase entries[] = {
@@ -372,10 +370,10 @@ TEST_F(MainMenuTest, EachEntryOpensItsWindowAndEscapeReturnsToTheMenu) {
       {"Configure Sound", 1, "Sound configuration", nullptr},
       {"Configure Keyboard", 2, "Keyboard configuration", nullptr},
       {"Configure Mouse", 3, "Mouse configuration", nullptr},
-      {"Configure Gamepad/Joystick", 4, nullptr, kNotYet},
+      {"Configure Gamepad/Joystick", 4, "Gamepad/Joystick configuration", nullptr},
       {"Compatibility", 5, "Compatibility", nullptr},
       {"Start a Network Game", 7, "Start multiplayer game", nullptr},
-      {"Join a Network Game", 8, nullptr, kNotYet},
+      {"Join a Network Game", 8, "Join multiplayer game", nullptr},
       {"Multiplayer Configuration", 9, "Multiplayer Configuration", nullptr},
   };
   for (const EntryCase& entry : entries) {
