@@ -99,8 +99,10 @@ def test_key_sequence_broken_by_another_key_does_nothing(sandbox):
     before = harness.window_rows(tool.wait_text("Main Menu"), "Main Menu")
     tool.key(*SEQUENCE[:6], "x", *SEQUENCE[6:])
     # The final Enter does its usual work: it opens the selected entry over the menu.
-    screen = tool.wait_screen(lambda s: harness.window_rows(s, "Main Menu") != before,
-                              "a window opened over the main menu")
+    # The window it opens may hide the menu's title altogether.
+    screen = tool.wait_screen(
+        lambda s: s.find("Main Menu") is None or harness.window_rows(s, "Main Menu") != before,
+        "a window opened over the main menu")
     assert SMILE not in screen
     tool.key("Escape")
     tool.wait_screen(lambda s: harness.window_rows(s, "Main Menu") == before,
