@@ -58,12 +58,47 @@ constexpr int kLargeOutputW = 1280;
 constexpr int kLargeOutputH = 800;
 constexpr int kMouseButtonLimit = 16;
 
+// What a cell looks like once rasterised: its character and its attribute with the blink bit
+// resolved (a hidden blinking glyph takes the background colour). Two cells with the same look
+// give the same pixels, so a cell whose look has not changed need not be drawn again.
+using CellLook = uint16_t;
+// No cell has this look (the blink bit is always cleared), so a cell marked with it is drawn at
+// its next refresh.
+constexpr CellLook kUnknownLook = 0xffff;
+using CellLooks = std::array<CellLook, UI_SCREEN_CELLS>;
+
+// A rectangle of cells, end exclusive; empty while x1 >= x2.
+struct CellBox {
+  int x1 = UI_SCREEN_W;
+  int y1 = UI_SCREEN_H;
+  int x2 = 0;
+  int y2 = 0;
+  bool Empty() const { return x1 >= x2 || y1 >= y2; }
+  void Add(int column, int row) {
+    x1 = std::min(x1, column);
+    y1 = std::min(y1, row);
+    x2 = std::max(x2, column + 1);
+    y2 = std::max(y2, row + 1);
+  }
+};
+
 struct ScreenState {
   bool video_started = false;
   const UiFont* font = nullptr;
   WindowHandle window;
   RendererHandle renderer;
   SurfaceHandle surface;
+  // One streaming texture holds the picture between refreshes; only the pixels of cells that
+  // changed are converted into it. Null until the first refresh, or when the renderer cannot
+  // stream, in which case every refresh that changes something makes a texture of its own.
+  TextureHandle texture;
+  bool streaming_failed = false;
+  // The whole surface must be converted again: new texture, new palette or a lost device.
+  bool texture_stale = true;
+  // The window needs its picture again although no pixel changed (it was exposed).
+  bool present_due = true;
+  // The look of each cell as the surface shows it.
+  CellLooks shown{};
   std::unique_ptr<UiScreen> buffer;
   Palette palette = kDefaultPalette;
   // Pixel size of the character area in window coordinates, fixed before the high-DPI step,
@@ -77,6 +112,8 @@ struct ScreenState {
   void* filter_data = nullptr;
   UiModifierSource modifiers = nullptr;
   UiClockSource clock = nullptr;
+  UiPresentHook present_hook = nullptr;
+  void* present_data = nullptr;
 };
 
 ScreenState state;
@@ -140,8 +177,16 @@ const UiFont* ResolveHighDpi(const UiFont* font, SDL_Renderer* renderer) {
   return UI_FindFont("normal");
 }
 
+void ForgetPicture() {
+  state.shown.fill(kUnknownLook);
+  state.texture_stale = true;
+  state.present_due = true;
+  state.streaming_failed = false;
+}
+
 void FreeScreen() {
   state.buffer.reset();
+  state.texture.reset();
   state.surface.reset();
   state.renderer.reset();
   state.window.reset();
@@ -159,15 +204,19 @@ int InitFailed() {
   return 0;
 }
 
-void DrawCell(uint8_t* pixels, int pitch, int column, int row, bool blink_visible) {
-  const uint8_t* cell = state.buffer->data() + (row * UI_SCREEN_W + column) * 2;
-  const int character = cell[0];
-  const uint8_t attribute = cell[1];
-  const uint8_t background = (attribute >> 4) & 0x07;
-  uint8_t foreground = attribute & 0x0f;
-  if ((attribute & UI_ATTR_BLINK) != 0 && !blink_visible) {
-    foreground = background;
+CellLook LookOf(const uint8_t* cell, bool blink_visible) {
+  uint8_t attribute = cell[1] & 0x7f;
+  if ((cell[1] & UI_ATTR_BLINK) != 0 && !blink_visible) {
+    attribute = static_cast<uint8_t>((attribute & 0x70) | ((attribute >> 4) & 0x07));
   }
+  return static_cast<CellLook>(cell[0] | (attribute << 8));
+}
+
+void DrawCell(uint8_t* pixels, int pitch, int column, int row, CellLook look) {
+  const int character = look & 0xff;
+  const uint8_t attribute = static_cast<uint8_t>(look >> 8);
+  const uint8_t background = (attribute >> 4) & 0x07;
+  const uint8_t foreground = attribute & 0x0f;
   const UiFont& font = *state.font;
   const std::span<const uint8_t> bitmap = font.bitmap;
   size_t bit = static_cast<size_t>(character) * font.width * font.height;
@@ -180,39 +229,125 @@ void DrawCell(uint8_t* pixels, int pitch, int column, int row, bool blink_visibl
   }
 }
 
-void Rasterise(int x1, int y1, int x2, int y2) {
+// Draws the cells of the rectangle whose look differs from what the surface shows, and answers
+// the box around them.
+CellBox Rasterise(int x1, int y1, int x2, int y2) {
+  CellBox changed;
   SDL_Surface* surface = state.surface.get();
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-    return;
+    return changed;
   }
   const bool visible = BlinkVisible();
   auto* pixels = static_cast<uint8_t*>(surface->pixels);
   for (int row = y1; row < y2; ++row) {
     for (int column = x1; column < x2; ++column) {
-      DrawCell(pixels, surface->pitch, column, row, visible);
+      const int index = row * UI_SCREEN_W + column;
+      const CellLook look = LookOf(state.buffer->data() + index * 2, visible);
+      if (look != state.shown[index]) {
+        DrawCell(pixels, surface->pitch, column, row, look);
+        state.shown[index] = look;
+        changed.Add(column, row);
+      }
     }
   }
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
   }
+  return changed;
+}
+
+bool MakeStreamingTexture() {
+  if (state.texture) {
+    return true;
+  }
+  if (state.streaming_failed) {
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  state.texture.reset(SDL_CreateTexture(state.renderer.get(), SDL_PIXELFORMAT_RGB888,
+                                        SDL_TEXTUREACCESS_STREAMING, state.surface->w,
+                                        state.surface->h));
+  state.streaming_failed = !state.texture;
+  return !state.streaming_failed;
+}
+
+// Converts the pixels of the box from the paletted surface into the texture.
+void Upload(const CellBox& box) {
+  const SDL_Surface* surface = state.surface.get();
+  const SDL_Rect rect = {box.x1 * state.font->width, box.y1 * state.font->height,
+                         (box.x2 - box.x1) * state.font->width,
+                         (box.y2 - box.y1) * state.font->height};
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(state.texture.get(), &rect, &locked, &pitch) != 0) {
+    state.texture_stale = true;  // try again with the whole picture next time
+    return;
+  }
+  std::array<uint32_t, 256> colours{};
+  for (size_t i = 0; i < state.palette.size(); ++i) {
+    const SDL_Color& c = state.palette[i];
+    colours[i] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  }
+  const auto* source = static_cast<const uint8_t*>(surface->pixels) +
+                       static_cast<ptrdiff_t>(rect.y) * surface->pitch + rect.x;
+  auto* target = static_cast<uint8_t*>(locked);
+  for (int y = 0; y < rect.h; ++y, source += surface->pitch, target += pitch) {
+    auto* line = reinterpret_cast<uint32_t*>(target);
+    for (int x = 0; x < rect.w; ++x) {
+      line[x] = colours[source[x]];
+    }
+  }
+  SDL_UnlockTexture(state.texture.get());
 }
 
 void Present() {
   SDL_Renderer* renderer = state.renderer.get();
   SDL_Surface* surface = state.surface.get();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface));
+  TextureHandle own;
+  SDL_Texture* texture = state.texture.get();
+  if (texture == nullptr) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    own.reset(SDL_CreateTextureFromSurface(renderer, surface));
+    texture = own.get();
+  }
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  if (texture) {
+  if (texture != nullptr) {
     int out_w = surface->w;
     int out_h = surface->h;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     const SDL_Rect target = {(out_w - surface->w) / 2, (out_h - surface->h) / 2, surface->w,
                              surface->h};
-    SDL_RenderCopy(renderer, texture.get(), nullptr, &target);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
   }
   SDL_RenderPresent(renderer);
+  state.present_due = false;
+  if (state.present_hook != nullptr) {
+    state.present_hook(state.present_data);
+  }
+}
+
+// Events that say the picture on the window was lost, which no key code reports.
+void NoteWindowEvent(const SDL_Event& event) {
+  if (event.type == SDL_RENDER_DEVICE_RESET) {
+    state.texture.reset();  // the device took its textures with it
+    state.texture_stale = true;
+    state.present_due = true;
+  } else if (event.type == SDL_RENDER_TARGETS_RESET) {
+    state.present_due = true;
+  } else if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        state.present_due = true;
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 // A key in normal mode: a key whose code is a printable character follows the keyboard layout
@@ -349,6 +484,7 @@ int UI_InitScreen() {
   }
 
   state.buffer = std::make_unique<UiScreen>();  // value-initialised: all zeros
+  ForgetPicture();
   // SDL starts with text input on; normal mode keeps it off until an input box asks for it.
   UI_SetInputMode(UI_INPUT_NORMAL);
   state.mouse_column = -1;
@@ -380,7 +516,20 @@ void UI_RefreshArea(int x, int y, int width, int height) {
   const int x2 = clamp(static_cast<int64_t>(x) + width, UI_SCREEN_W);
   const int y1 = clamp(y, UI_SCREEN_H);
   const int y2 = clamp(static_cast<int64_t>(y) + height, UI_SCREEN_H);
-  Rasterise(x1, y1, x2, y2);
+  const CellBox changed = Rasterise(x1, y1, x2, y2);
+  if (changed.Empty() && !state.texture_stale && !state.present_due) {
+    return;  // the window already shows exactly this
+  }
+  if (MakeStreamingTexture()) {
+    if (state.texture_stale) {
+      state.texture_stale = false;
+      Upload(CellBox{0, 0, UI_SCREEN_W, UI_SCREEN_H});
+    } else if (!changed.Empty()) {
+      Upload(changed);
+    }
+  } else {
+    state.texture_stale = false;
+  }
   Present();
 }
 
@@ -398,6 +547,8 @@ void UI_SetPaletteEntry(int index, int red, int green, int blue) {
   if (state.surface) {
     SDL_SetPaletteColors(state.surface->format->palette, &colour, index, 1);
   }
+  // Every pixel of that colour changes, wherever it lies.
+  state.texture_stale = true;
 }
 
 void UI_SetScreenTitle(const char* utf8_title) {
@@ -409,6 +560,7 @@ void UI_SetScreenTitle(const char* utf8_title) {
 int UI_ReadKey() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    NoteWindowEvent(event);
     if (state.filter != nullptr && state.filter(&event, state.filter_data) != 0) {
       continue;
     }
@@ -528,4 +680,9 @@ void UI_SetModifierSource(UiModifierSource source) {
 
 void UI_SetClockSource(UiClockSource source) {
   state.clock = source;
+}
+
+void UI_SetPresentHook(UiPresentHook hook, void* user_data) {
+  state.present_hook = hook;
+  state.present_data = hook != nullptr ? user_data : nullptr;
 }

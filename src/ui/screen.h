@@ -39,6 +39,8 @@ uint8_t* UI_ScreenBuffer();
 SDL_Window* UI_ScreenWindow();
 
 // Rasterises the cells of the rectangle (clamped to the screen) and presents the whole screen.
+// Cells that look as they did at their last refresh are not drawn again, and nothing is
+// presented when no pixel changed and the window was not exposed since the last present.
 void UI_RefreshArea(int x, int y, int width, int height);
 void UI_RefreshScreen();
 
@@ -81,3 +83,8 @@ using UiModifierSource = SDL_Keymod (*)();
 using UiClockSource = uint64_t (*)();
 void UI_SetModifierSource(UiModifierSource source);
 void UI_SetClockSource(UiClockSource source);
+
+// Called after every frame the screen presents, for tests and benchmarks that count frames or
+// stop at the first one; null removes it.
+using UiPresentHook = void (*)(void* user_data);
+void UI_SetPresentHook(UiPresentHook hook, void* user_data);
