@@ -16,6 +16,7 @@
 #include "controls.h"
 #include "game/games.h"
 #include "keycodes.h"
+#include "menu_fixture.h"
 #include "setup/joystick_axis.h"
 #include "setup/joystick_button.h"
 #include "support/headless.h"
@@ -524,3 +525,138 @@ TEST_F(JoystickWindowTest, AbortingTheTurnCalibrationKeepsTheForwardAxis) {
 }
 
 }  // namespace
+
+// The whole road from the main menu: a real screen, the chosen game's menu, a controller.
+class JoystickFromMenuTest : public menu::MenuSandbox {
+ protected:
+  void SetUp() override {
+    menu::MenuSandbox::SetUp();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    screen_ = std::make_unique<ScopedScreen>();
+    ASSERT_TRUE(screen_->ok()) << SDL_GetError();
+    // Held so that the window's own shut-downs do not detach the virtual controller.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  }
+
+  void TearDown() override {
+    UI_ResetDesktop();
+    UI_SetEventFilter(nullptr, nullptr);
+    pad_.reset();
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    screen_.reset();
+    menu::MenuSandbox::TearDown();
+  }
+
+  // Moves the selection with the down arrow until the widget is selected.
+  static void DownTo(UiWindow* window, UiWidget* widget) {
+    for (int i = 0; i < 20 && UI_TableSelected(window) != widget; ++i) {
+      rows::Press(KC_DOWNARROW);
+    }
+    ASSERT_EQ(UI_TableSelected(window), widget);
+  }
+
+  // The drawn screen, also saved as a BMP in the build tree for looking at.
+  static ScreenPixels SaveScreenshot(const std::string& name) {
+    UI_DrawDesktop();
+    UI_RefreshScreen();
+    ScreenPixels pixels = ReadScreenPixels();
+    EXPECT_GT(pixels.width, 0) << SDL_GetError();
+    const char* build = std::getenv("QUINCE_BUILD_DIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(build != nullptr ? build : ".") / "screenshots";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / name;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.argb.data(), pixels.width, pixels.height, 32,
+                                           pixels.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_NE(surface, nullptr) << SDL_GetError();
+    if (surface != nullptr) {
+      EXPECT_EQ(SDL_SaveBMP(surface, path.c_str()), 0) << SDL_GetError();
+      SDL_FreeSurface(surface);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    return pixels;
+  }
+
+  std::unique_ptr<ScopedScreen> screen_;
+  std::unique_ptr<pad::VirtualPad> pad_;
+};
+
+TEST_F(JoystickFromMenuTest, TheWindowShowsAndEditsTheAxesAndButtonsOfTheChosenController) {
+  ChooseGame("murk");
+  UiWindow* menu_window = UI_TopWindow();
+  ASSERT_NE(menu_window, nullptr);
+  pad_ = std::make_unique<pad::VirtualPad>("Logitech Dual Action", 4, 12, 1);
+
+  for (int i = 0; i < 4; ++i) {
+    rows::Press(KC_DOWNARROW);
+  }
+  rows::Press(KC_ENTER);
+  UiWindow* window = UI_TopWindow();
+  ASSERT_NE(window, menu_window);
+  ASSERT_EQ(window->title, std::optional<std::string>("Gamepad/Joystick configuration"));
+  UI_DrawDesktop();
+  EXPECT_EQ(UI_TableSelected(window), ControllerButton(window));
+
+  // The choice: any button of the controller.
+  rows::Press(KC_ENTER);
+  ASSERT_TRUE(pad::ScreenShows("Center the D-pad or joystick,"));
+  pad::Click(*pad_, 4);
+  ASSERT_EQ(UI_TopWindow(), window);
+
+  // The strafe axis, calibrated from its centre: button 0 confirms, the right stick goes left.
+  UiJoystickAxis* strafe = AxisFor(window, &SETUP_JoystickVariables().joystick_strafe_axis);
+  DownTo(window, strafe);
+  rows::Press(KC_ENTER);
+  ASSERT_TRUE(pad::ScreenShows("Center the D-pad or joystick,"));
+  pad::Click(*pad_, 0);
+  ASSERT_TRUE(pad::ScreenShows("left, and press the button."));
+  pad_->SetAxis(2, -32768);
+  pad::Click(*pad_, 0);
+  pad_->SetAxis(2, 0);
+  ASSERT_EQ(UI_TopWindow(), window);
+
+  // Toggle Automap takes the menu's button, which the menu then loses.
+  UiJoystickButtonInput* automap = InputFor(window, &joyb_toggle_automap);
+  DownTo(window, automap);
+  rows::Press(KC_ENTER);
+  ASSERT_TRUE(pad::ScreenShows("Press the new button on the controller..."));
+  pad::Click(*pad_, 11);
+  ASSERT_EQ(UI_TopWindow(), window);
+
+  const std::vector<std::string> expected = {
+      "             Gamepad/Joystick configuration",
+      "─",
+      " Controller        Logitech Dual Action",
+      "─ Axes",
+      " Forward/backward  HAT #0 (vertical)",
+      " Turn left/right   HAT #0 (horizontal)",
+      " Strafe left/right AXIS #2",
+      " Look up/down      (none)",
+      "─ Buttons",
+      " Fire/Attack       BUTTON #1  Strafe Left    BUTTON #7",
+      " Use               BUTTON #3  Strafe Right   BUTTON #8",
+      " Previous weapon   BUTTON #5  Strafe         (none)",
+      " Next weapon       BUTTON #6  Speed          BUTTON #2",
+      " Jump              BUTTON #4  Activate menu  (none)",
+      " Toggle Automap    BUTTON #12",
+      "─",
+      " ESC=Close             T=Test              ENTER=Select",
+  };
+  EXPECT_EQ(rows::InnerRows(window), expected) << ScreenDump();
+  EXPECT_EQ(SETUP_JoystickVariables().joystick_strafe_invert, 0);
+  EXPECT_EQ(joyb_toggle_automap, 10);
+  EXPECT_EQ(SETUP_JoystickVariables().PhysicalButtonMap[10], 11);
+
+  // What was checked as text reached the pixels: the new binding is drawn in bright white.
+  const ScreenPixels pixels = SaveScreenshot("joystick.bmp");
+  int lit = 0;
+  for (int column = automap->x; column < automap->x + 10; ++column) {
+    for (int py = 0; py < UI_ScreenGlyphHeight(); ++py) {
+      for (int px = 0; px < UI_ScreenGlyphWidth(); ++px) {
+        lit += pixels.InCell(column, automap->y, px, py) == RgbPixel{254, 254, 254} ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(lit, 0);
+}
