@@ -35,20 +35,6 @@ void Record(NetAddress* address, NetQueryData* query_data, std::uint32_t ping, v
       {NET_AddrToString(address), query_data->description, query_data->player_count, ping});
 }
 
-// Drops what peers sent after a search ended, so that it cannot reach the next test's search.
-void DrainToolSocket() {
-  if (NET_SDL_LocalPortForTests() == 0) {
-    return;
-  }
-  NetAddress* sender = nullptr;
-  NetPacket* packet = nullptr;
-  while (NET_SDL_RecvPacket(&sender, &packet)) {
-    NET_ReferenceAddress(sender);
-    NET_ReleaseAddress(sender);
-    NET_FreePacket(packet);
-  }
-}
-
 class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -10,6 +10,10 @@
 #include <functional>
 #include <utility>
 
+#include "net/context.h"
+#include "net/packet.h"
+#include "net/udp.h"
+
 namespace {
 
 constexpr std::uint32_t kLoopback = 0x7f000001;
@@ -170,4 +174,18 @@ int FakeLanSegment::Serve(std::uint32_t now) {
       server->Answer(from);
     }
   });
+}
+
+void DrainToolSocket() {
+  if (NET_SDL_LocalPortForTests() == 0) {
+    return;
+  }
+  NetAddress* sender = nullptr;
+  NetPacket* packet = nullptr;
+  while (NET_SDL_RecvPacket(&sender, &packet)) {
+    // A new sender's address starts at 0 references: one taken and released frees it.
+    NET_ReferenceAddress(sender);
+    NET_ReleaseAddress(sender);
+    NET_FreePacket(packet);
+  }
 }

@@ -117,3 +117,7 @@ class FakeLanSegment {
   std::vector<FakeGameServer*> servers_;
   std::vector<std::uint32_t> query_times_;
 };
+
+// Drops every datagram waiting on the tool's own socket (and the addresses their senders got),
+// so that what peers sent after one search ended cannot reach the next.
+void DrainToolSocket();

@@ -1,0 +1,594 @@
+// The join dialog and the server browser against real UDP peers on 127.0.0.1: result rows, the
+// empty search, choosing a server, "Connect" and the response file the stand-in game receives.
+#include "setup/multi_join.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "config_sandbox.h"
+#include "game/datafiles.h"
+#include "game/games.h"
+#include "keycodes.h"
+#include "net/context.h"
+#include "net/packet.h"
+#include "net/query.h"
+#include "net/udp.h"
+#include "setup/startup.h"
+#include "setup/multi_options.h"
+#include "support/headless.h"
+#include "support/screen_text.h"
+#include "support/udp_peers.h"
+#include "ui/basic_widgets.h"
+#include "ui/draw.h"
+#include "ui/dropdown.h"
+#include "ui/input_box.h"
+#include "ui/label.h"
+#include "ui/scroll_pane.h"
+#include "ui/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sandbox::ReadFile;
+using sandbox::SplitLines;
+
+constexpr std::uint32_t kStart = 100000;  // far from 0, so the first query is not held back
+constexpr std::uint32_t kStep = 10;       // test milliseconds per pass of the main loop
+// More passes than any search can last: the LAN search gives up after about 6000 ms.
+constexpr int kPassLimit = 2000;
+
+std::uint32_t fake_now = kStart;
+std::uint32_t FakeClock() {
+  return fake_now;
+}
+
+// The inner text of each row of a window between its frame lines, blanks trimmed at the end.
+std::vector<std::string> InnerRows(const UiWindow* window) {
+  UI_DrawDesktop();
+  std::vector<std::string> rows;
+  for (int row = 1; row < window->window_h - 1; ++row) {
+    std::string text =
+        ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+bool HasRow(const std::vector<std::string>& rows, const std::string& wanted) {
+  for (const std::string& row : rows) {
+    if (row.find(wanted) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    text += row + "\n";
+  }
+  return text;
+}
+
+// The texts of the labels in the browser's result table, row by row.
+std::vector<std::string> ResultLabels(UiWindow* browser) {
+  std::vector<std::string> texts;
+  for (UiWidget* cell : browser->widgets) {
+    auto* pane = dynamic_cast<UiScrollPane*>(cell);
+    if (pane == nullptr) {
+      continue;
+    }
+    for (UiWidget* result : static_cast<UiTable*>(pane->child)->widgets) {
+      if (auto* label = dynamic_cast<UiLabel*>(result)) {
+        texts.emplace_back(label->text.c_str());
+      }
+    }
+  }
+  return texts;
+}
+
+// A key as the main loop hands it on: to the top window, then to the desktop.
+void Press(int key) {
+  UiWindow* top = UI_TopWindow();
+  if (top == nullptr || !UI_WindowKey(top, key)) {
+    UI_DesktopKey(key);
+  }
+}
+
+void Type(const std::string& text) {
+  for (char c : text) {
+    Press(static_cast<unsigned char>(c));
+  }
+}
+
+// A scratch working directory and temporary directory, a headless screen, the search's clock in
+// the test's hands, the broadcast pointed at a loopback port, and the stand-in game's log.
+class MultiJoinTest : public sandbox::ConfigSandbox {
+ protected:
+  void SetUp() override {
+    ConfigSandbox::SetUp();
+    UseHeadlessSdl();
+    temp_ = dir() / "temp";
+    fs::create_directories(temp_);
+    log_ = dir() / "standin.log";
+    setenv("TEMP", temp_.c_str(), 1);
+    setenv("QUINCE_STANDIN_LOG", log_.c_str(), 1);
+    unsetenv("QUINCE_STANDIN_STATUS");
+    unsetenv(QUERY_MASTER_SERVER_VARIABLE);
+    ResetUi();
+    fake_now = kStart;
+    NET_QuerySetClock(FakeClock);
+    NET_QueryReset();
+    screen_ = std::make_unique<ScopedScreen>();
+    ASSERT_TRUE(screen_->ok());
+  }
+
+  void TearDown() override {
+    ResetUi();
+    screen_.reset();
+    NET_QueryReset();
+    NET_QuerySetClock(nullptr);
+    NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
+    DrainToolSocket();
+    unsetenv(QUERY_MASTER_SERVER_VARIABLE);
+    unsetenv("TEMP");
+    unsetenv("QUINCE_STANDIN_LOG");
+    ConfigSandbox::TearDown();
+  }
+
+  static void ResetUi() {
+    UI_ResetDesktop();
+    UI_ResetDrawState();
+    DF_ResetSearchList();
+    MULTI_GameOptions() = {};
+  }
+
+  // Makes the named data files findable in the working directory, then chooses the game.
+  void ChooseGame(int table_index, const std::vector<std::string>& data_files = {}) {
+    for (const std::string& name : data_files) {
+      WriteFile(name, "IWAD");
+    }
+    DF_ResetSearchList();
+    SETUP_SetGame(SETUP_GameTable()[static_cast<std::size_t>(table_index)]);
+    SetArgs({"quince-setup", "-game", SETUP_GameTable()[table_index].pattern});
+    // As at start-up: the configuration files are located and read once the game is known, so
+    // that a launch has files to save.
+    testing::internal::CaptureStdout();
+    SETUP_InitConfig();
+    testing::internal::GetCapturedStdout();
+  }
+
+  // A launch closes the text screen itself. In a death test's forked child the renderer's
+  // threads are gone and closing the parent's window there never returns, so the test closes
+  // it first; the launch then finds no screen to close.
+  void CloseScreenBeforeLaunch() { screen_.reset(); }
+
+  // The join dialog, drawn once.
+  UiWindow* OpenJoin() {
+    MULTI_JoinGame();
+    UiWindow* window = UI_TopWindow();
+    EXPECT_NE(window, nullptr);
+    UI_DrawDesktop();
+    return window;
+  }
+
+  // Runs passes of the main loop, each followed by `serve` and a step of the clock, until `done`
+  // holds; false if it never did.
+  bool RunUntil(const std::function<bool()>& done, const std::function<void()>& serve) {
+    for (int pass = 0; pass < kPassLimit; ++pass) {
+      UI_RunLoopOnce();
+      serve();
+      fake_now += kStep;
+      if (done()) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Opens the LAN browser from the dialog's button and runs its search to its end.
+  UiWindow* SearchLan(FakeLanSegment& lan) {
+    NET_SDL_SetBroadcastAddressForTests("127.0.0.1", lan.Port());
+    OpenJoin();
+    Press(KC_DOWNARROW);  // from the address box to "Find server on Internet..."
+    Press(KC_DOWNARROW);  // "Find server on local network..."
+    Press(KC_ENTER);
+    UiWindow* browser = UI_TopWindow();
+    EXPECT_EQ(browser->title, std::optional<std::string>("Find LAN server"));
+    EXPECT_TRUE(RunUntil([] { return NET_QueryTargetCount() > 0 && !SearchRunning(); },
+                         [&] { lan.Serve(fake_now); }));
+    UI_DrawDesktop();
+    return browser;
+  }
+
+  static bool SearchRunning() {
+    for (int i = 0; i < NET_QueryTargetCount(); ++i) {
+      const int target_state = NET_QueryTargetAt(i)->state;
+      if (target_state == QUERY_TARGET_QUEUED || target_state == QUERY_TARGET_QUERIED) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<std::string> Records(const std::string& tag) const {
+    std::vector<std::string> texts;
+    for (const std::string& line : SplitLines(ReadFile(log_))) {
+      if (line.rfind(tag + " ", 0) == 0) {
+        texts.push_back(line.substr(tag.size() + 1));
+      }
+    }
+    return texts;
+  }
+
+  const fs::path& log() const { return log_; }
+  fs::path ResponseFile() const { return temp_ / "porcelai.rsp"; }
+
+ private:
+  fs::path temp_;
+  fs::path log_;
+  std::unique_ptr<ScopedScreen> screen_;
+};
+
+TEST_F(MultiJoinTest, DialogOffersTheGameTheAddressAndTheSearchesWithTheFocusOnTheAddress) {
+  ChooseGame(0, {"murk2.wad", "murk.wad"});
+  UiWindow* window = OpenJoin();
+  EXPECT_EQ(window->title, std::optional<std::string>("Join multiplayer game"));
+  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-multi-join");
+  EXPECT_NE(dynamic_cast<UiInputBox*>(UI_TableSelected(window)), nullptr);
+
+  const std::vector<std::string> rows = InnerRows(window);
+  const std::string text = Joined(rows);
+  EXPECT_TRUE(HasRow(rows, "Game")) << text;
+  EXPECT_TRUE(HasRow(rows, "Murk II")) << text;  // the first data file found, in table order
+  EXPECT_TRUE(HasRow(rows, "Server")) << text;
+  // The address box stands right after its label; empty, it shows only blanks.
+  auto* address = dynamic_cast<UiInputBox*>(UI_TableSelected(window));
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->text_variable, &MULTI_GameOptions().server_address);
+  EXPECT_EQ(address->size, 30);
+  EXPECT_EQ(ScreenText(address->x - 20, address->y, 20), "Connect to address: ") << text;
+  EXPECT_TRUE(HasRow(rows, "Find server on Internet...")) << text;
+  EXPECT_TRUE(HasRow(rows, "Find server on local network...")) << text;
+  EXPECT_TRUE(HasRow(rows, "Add extra parameters...")) << text;
+  EXPECT_FALSE(HasRow(rows, "Character class")) << text;
+  EXPECT_TRUE(HasRow(rows, "F10=Connect")) << text;
+  EXPECT_TRUE(HasRow(rows, "W=Add WADs")) << text;
+  EXPECT_EQ(MULTI_GameOptions().datafile_name, std::string("murk2.wad"));
+
+  // "w" opens the WAD list over the dialog.
+  Press('w');
+  EXPECT_EQ(UI_TopWindow()->title, std::optional<std::string>("Add WADs"));
+}
+
+TEST_F(MultiJoinTest, UlvarDialogHasTheCharacterClassRow) {
+  ChooseGame(2, {"ulvar.wad"});
+  UiWindow* window = OpenJoin();
+  // The first column is as wide as its widest label, "Connect to address: ".
+  const std::vector<std::string> rows = InnerRows(window);
+  EXPECT_TRUE(HasRow(rows, "Character class     Fighter")) << Joined(rows);
+  MULTI_GameOptions().character_class = 2;
+  const std::vector<std::string> changed = InnerRows(window);
+  EXPECT_TRUE(HasRow(changed, "Character class     Mage")) << Joined(changed);
+}
+
+TEST_F(MultiJoinTest, LanBrowserListsEachAnsweringServerWithPingAndPlayers) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeLanSegment lan;
+  FakeGameServer full({.player_count = 3, .max_players = 8, .description = "Crowded hall"});
+  FakeGameServer empty({.description = "Quiet yard"});
+  ASSERT_TRUE(lan.ok() && full.ok() && empty.ok());
+  lan.Attach(&full);
+  lan.Attach(&empty);
+
+  UiWindow* browser = SearchLan(lan);
+  const std::vector<std::string> rows = InnerRows(browser);
+  const std::string text = Joined(rows) + ScreenDump();
+  // One datagram is taken per pass: the second answer arrives one pass after the first.
+  EXPECT_TRUE(HasRow(rows, "10ms   " + full.AddressText())) << text;
+  EXPECT_TRUE(HasRow(rows, "(3/8) Crowded hall")) << text;
+  EXPECT_TRUE(HasRow(rows, "20ms   " + empty.AddressText())) << text;
+  EXPECT_TRUE(HasRow(rows, "Quiet yard")) << text;
+  EXPECT_FALSE(HasRow(rows, "(0/4)")) << text;
+  EXPECT_FALSE(HasRow(rows, "No compatible servers found.")) << text;
+  EXPECT_EQ(MULTI_ServerBrowserCount(), 2);
+  // The broadcast went out three times in all; each server is listed once.
+  EXPECT_EQ(lan.query_times().size(), 3u);
+}
+
+TEST_F(MultiJoinTest, UnknownProtocolIsNotListedAndAnEmptySearchSaysSo) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeLanSegment lan;
+  FakeGameServer stranger({.description = "Foreign server", .protocols = {"OTHER_PROTOCOL_9"}});
+  ASSERT_TRUE(lan.ok() && stranger.ok());
+  lan.Attach(&stranger);
+
+  UiWindow* browser = SearchLan(lan);
+  const std::vector<std::string> rows = InnerRows(browser);
+  EXPECT_FALSE(HasRow(rows, "Foreign server")) << Joined(rows);
+  EXPECT_TRUE(HasRow(rows, "No compatible servers found.")) << Joined(rows);
+  EXPECT_EQ(MULTI_ServerBrowserCount(), 0);
+}
+
+TEST_F(MultiJoinTest, DescriptionWithPlayerCountsIsCutTo46Characters) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeLanSegment lan;
+  const std::string long_text = "A very long server description that goes on and on and on";
+  FakeGameServer chatty({.player_count = 12, .max_players = 16, .description = long_text});
+  ASSERT_TRUE(lan.ok() && chatty.ok());
+  lan.Attach(&chatty);
+
+  UiWindow* browser = SearchLan(lan);
+  const std::string shown = ("(12/16) " + long_text).substr(0, 46);
+  const std::vector<std::string> labels = ResultLabels(browser);
+  ASSERT_EQ(labels.size(), 2u);  // the ping and the description
+  EXPECT_EQ(labels[1], shown);
+  // The pane is narrower than the row: its start is on screen, the rest is scrolled to.
+  const std::vector<std::string> rows = InnerRows(browser);
+  EXPECT_TRUE(HasRow(rows, shown.substr(0, 30))) << Joined(rows);
+}
+
+TEST_F(MultiJoinTest, InternetBrowserListsTheMasterServersEntries) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeGameServer first({.player_count = 1, .max_players = 2, .description = "North"});
+  FakeGameServer second({.description = "South"});
+  FakeMasterServer master({first.AddressText(), second.AddressText()});
+  ASSERT_TRUE(first.ok() && second.ok() && master.ok());
+  setenv(QUERY_MASTER_SERVER_VARIABLE, master.AddressText().c_str(), 1);
+
+  OpenJoin();
+  Press(KC_DOWNARROW);
+  Press(KC_ENTER);
+  UiWindow* browser = UI_TopWindow();
+  EXPECT_EQ(browser->title, std::optional<std::string>("Find Internet server"));
+  ASSERT_TRUE(RunUntil([] { return MULTI_ServerBrowserCount() == 2; },
+                       [&] {
+                         master.Serve(fake_now);
+                         first.Serve(fake_now);
+                         second.Serve(fake_now);
+                       }));
+  const std::vector<std::string> rows = InnerRows(browser);
+  EXPECT_TRUE(HasRow(rows, first.AddressText())) << Joined(rows);
+  EXPECT_TRUE(HasRow(rows, "(1/2) North")) << Joined(rows);
+  EXPECT_TRUE(HasRow(rows, second.AddressText())) << Joined(rows);
+  EXPECT_TRUE(HasRow(rows, "South")) << Joined(rows);
+  EXPECT_EQ(master.received_types(), (std::vector<int>{2, 11}));
+}
+
+TEST_F(MultiJoinTest, UnresolvableMasterServerShowsTheEmptyListAtOnce) {
+  ChooseGame(0);
+  // Digits and dots that are no address: refused without asking any name server.
+  setenv(QUERY_MASTER_SERVER_VARIABLE, "999.999.999.999:2342", 1);
+  OpenJoin();
+  Press(KC_DOWNARROW);
+  testing::internal::CaptureStderr();
+  Press(KC_ENTER);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: Failed to resolve address for master server: 999.999.999.999:2342\n");
+  UiWindow* browser = UI_TopWindow();
+  UI_RunLoopOnce();
+  EXPECT_TRUE(HasRow(InnerRows(browser), "No compatible servers found."));
+}
+
+TEST_F(MultiJoinTest, ClosingTheBrowserStopsItsSearch) {
+  ChooseGame(0);
+  FakeLanSegment lan;
+  ASSERT_TRUE(lan.ok());
+  NET_SDL_SetBroadcastAddressForTests("127.0.0.1", lan.Port());
+  OpenJoin();
+  Press(KC_DOWNARROW);
+  Press(KC_DOWNARROW);
+  Press(KC_ENTER);
+  ASSERT_TRUE(RunUntil([&] { return !lan.query_times().empty(); }, [&] { lan.Serve(fake_now); }));
+  Press(KC_ESCAPE);
+  EXPECT_EQ(UI_TopWindow()->title, std::optional<std::string>("Join multiplayer game"));
+  // Long enough for the broadcast to be sent again twice, had the search gone on.
+  for (int pass = 0; pass < 500; ++pass) {
+    UI_RunLoopOnce();
+    lan.Serve(fake_now);
+    fake_now += kStep;
+  }
+  EXPECT_EQ(lan.query_times().size(), 1u);
+}
+
+// Choosing the one listed server of a LAN search, with murk2.wad and murk.wad found here.
+struct ChoiceCase {
+  const char* name;
+  FakeServerInfo info;
+  bool browser_stays;                // the browser is still open afterwards
+  bool address_set;                  // the server's address became the address to connect to
+  int data_file_index;               // afterwards (the dialog starts at 0: murk2.wad)
+  const char* data_file_name;        // afterwards
+  const char* message_title;         // of the message window on top, or null for none
+  std::vector<std::string> message;  // its text lines, or empty for no message
+};
+
+const ChoiceCase kChoiceCases[] = {
+    {"InProgress",
+     {.server_state = 1, .player_count = 2, .game_mode = MODE_RETAIL, .game_mission = MISSION_MURK},
+     true,
+     false,
+     0,
+     "murk2.wad",
+     "Cannot connect to server",
+     {"Gameplay is already in progress", "on this server."}},
+    {"NoPlayersSkipsTheDataFileCheck",
+     {.game_mode = MODE_COMMERCIAL, .game_mission = MISSION_TAMARACK},
+     false,
+     true,
+     0,
+     "murk2.wad",
+     nullptr,
+     {}},
+    {"EditionFoundHereIsSelected",
+     {.player_count = 1, .game_mode = MODE_RETAIL, .game_mission = MISSION_MURK},
+     false,
+     true,
+     1,
+     "murk.wad",
+     nullptr,
+     {}},
+    {"EditionNotFoundHere",
+     {.player_count = 1, .game_mode = MODE_COMMERCIAL, .game_mission = MISSION_TAMARACK},
+     false,
+     true,
+     0,
+     "murk2.wad",
+     "",
+     {"The game on this server seems to be:", "", "   Final Murk: Tamarack Experiment", "",
+      "but the IWAD file tamarack.wad is not found!",
+      "Without the required IWAD file, it may not be", "possible to join this game."}},
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ServerChoiceTest : public MultiJoinTest, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ServerChoiceTest, ChoosingTheServer) {
+  const ChoiceCase& c = GetParam();
+  ChooseGame(0, {"murk2.wad", "murk.wad"});
+  MULTI_GameOptions().server_address = "typed.example:1";
+  FakeLanSegment lan;
+  FakeGameServer server(c.info);
+  ASSERT_TRUE(lan.ok() && server.ok());
+  lan.Attach(&server);
+  UiWindow* browser = SearchLan(lan);
+  ASSERT_EQ(MULTI_ServerBrowserCount(), 1);
+
+  Press(KC_ENTER);  // the row's button holds the browser's focus
+  UI_RunLoopOnce();
+
+  const MultiGameOptions& options = MULTI_GameOptions();
+  EXPECT_EQ(options.server_address,
+            c.address_set ? server.AddressText() : std::string("typed.example:1"));
+  EXPECT_EQ(options.datafile_index, c.data_file_index);
+  EXPECT_EQ(options.datafile_name, std::string(c.data_file_name));
+
+  UiWindow* top = UI_TopWindow();
+  ASSERT_NE(top, nullptr);
+  if (c.message_title == nullptr) {
+    EXPECT_EQ(top->title, std::optional<std::string>("Join multiplayer game"));
+  } else {
+    if (*c.message_title == '\0') {
+      EXPECT_FALSE(top->title.has_value());
+    } else {
+      EXPECT_EQ(top->title, std::optional<std::string>(c.message_title));
+    }
+    const std::vector<std::string> rows = InnerRows(top);
+    std::vector<std::string> lines;
+    for (const std::string& row : rows) {
+      const std::size_t first = row.find_first_not_of(' ');
+      lines.push_back(first == std::string::npos ? "" : row.substr(first));
+    }
+    for (const std::string& line : c.message) {
+      // The label aligns its lines against the longest; the first blanks are the frame's.
+      EXPECT_TRUE(HasRow(rows, line)) << line << "\n" << Joined(rows);
+    }
+    Press(KC_ESCAPE);  // closes the message
+  }
+  // Below the message: the browser if it stayed, else the dialog.
+  top = UI_TopWindow();
+  ASSERT_NE(top, nullptr);
+  if (c.browser_stays) {
+    EXPECT_EQ(top, browser);
+  } else {
+    EXPECT_EQ(top->title, std::optional<std::string>("Join multiplayer game"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerChoiceTest,
+                         testing::ValuesIn(kChoiceCases),
+                         [](const testing::TestParamInfo<ChoiceCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST_F(MultiJoinTest, ConnectWithoutAnAddressShowsAMessageAndLaunchesNothing) {
+  ChooseGame(0, {"murk2.wad"});
+  for (const std::optional<std::string>& address :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
+    MULTI_GameOptions().server_address = address;
+    UiWindow* dialog = OpenJoin();
+    Press(KC_F10);
+    UiWindow* top = UI_TopWindow();
+    ASSERT_NE(top, dialog);
+    EXPECT_FALSE(top->title.has_value());
+    const std::vector<std::string> rows = InnerRows(top);
+    EXPECT_TRUE(HasRow(rows, "Please enter a server address")) << Joined(rows);
+    EXPECT_TRUE(HasRow(rows, "to connect to.")) << Joined(rows);
+    Press(KC_ESCAPE);
+    EXPECT_EQ(UI_TopWindow(), dialog);
+    Press(KC_ESCAPE);
+  }
+  EXPECT_FALSE(fs::exists(log()));
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+  EXPECT_FALSE(fs::exists(dir() / "default.cfg"));
+}
+
+TEST_F(MultiJoinTest, ConnectWritesTheAddressFirstThenTheGameArguments) {
+  ChooseGame(0, {"murk2.wad", "murk.wad"});
+  MultiGameOptions& options = MULTI_GameOptions();
+  options.extra_parameters[1] = "-nomonsters -fast";
+  options.wad_files[3] = "/home/some user/maps.wad";
+  UiWindow* dialog = OpenJoin();
+  ASSERT_NE(dialog, nullptr);
+  Press(KC_ENTER);  // the address box has the focus
+  Type("192.0.2.7:4000");
+  Press(KC_ENTER);
+  ASSERT_EQ(options.server_address, std::optional<std::string>("192.0.2.7:4000"));
+
+  CloseScreenBeforeLaunch();
+  EXPECT_EXIT(Press(KC_F10), testing::ExitedWithCode(0), "");
+  const std::vector<std::string> expected = {
+      "-connect 192.0.2.7:4000",
+      "-nomonsters -fast",
+      "-iwad murk2.wad",
+      "-file",
+      "\"/home/some user/maps.wad\"",
+      "-game",
+      "murk",
+  };
+  EXPECT_EQ(Records("line"), expected);
+  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@" + ResponseFile().string()});
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+  // Both configuration files were saved before the game started.
+  EXPECT_TRUE(fs::exists(dir() / "default.cfg"));
+  EXPECT_TRUE(fs::exists(dir() / "quince-murk.cfg"));
+}
+
+TEST_F(MultiJoinTest, JoiningAFoundServerWritesItsAddressAndItsDataFile) {
+  ChooseGame(0, {"murk2.wad", "murk.wad"});
+  FakeLanSegment lan;
+  FakeGameServer server(
+      {.player_count = 2, .game_mode = MODE_RETAIL, .game_mission = MISSION_MURK});
+  ASSERT_TRUE(lan.ok() && server.ok());
+  lan.Attach(&server);
+  SearchLan(lan);
+  ASSERT_EQ(MULTI_ServerBrowserCount(), 1);
+  Press(KC_ENTER);
+  ASSERT_EQ(UI_TopWindow()->title, std::optional<std::string>("Join multiplayer game"));
+  UI_RunLoopOnce();
+
+  CloseScreenBeforeLaunch();
+  EXPECT_EXIT(Press(KC_F10), testing::ExitedWithCode(0), "");
+  const std::vector<std::string> expected = {
+      "-connect " + server.AddressText(),
+      "-iwad murk.wad",
+      "-game",
+      "murk",
+  };
+  EXPECT_EQ(Records("line"), expected);
+}
+
+}  // namespace
