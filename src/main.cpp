@@ -9,6 +9,7 @@
 #include "game/datafiles.h"
 #include "loose_files.h"
 #include "system.h"
+#include "usage.h"
 
 #if __has_include("setup/startup.h")
 #include "setup/startup.h"
@@ -20,6 +21,11 @@ int main(int argc, char* argv[]) {
   // Answered before response files are read, so an option inside one does not count.
   if (ARG_Present("-version") || ARG_Present("--version")) {
     std::printf("%s\n", I_VERSION_TEXT);
+    return 0;
+  }
+  // The version query above wins when both are asked for, so that it answers as it always has.
+  if (USAGE_Requested()) {
+    std::fwrite(USAGE_Text().data(), 1, USAGE_Text().size(), stdout);
     return 0;
   }
   ARG_ArrangeLooseFiles([](const char* name) { return DF_IsKnownName(name); });

@@ -1,0 +1,247 @@
+// Tests of "-help": the request itself, the usage text, its agreement with the manual page, and
+// the built program answering it before it does anything else.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "args.h"
+#include "game/games.h"
+#include "net/query.h"
+#include "setup/launch.h"
+#include "system.h"
+#include "usage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The manual page as plain text: roff's escaped minus is the option's own hyphen.
+std::string ManualPage() {
+  const fs::path page =
+      fs::path(QUINCE_TEST_DATA_DIR).parent_path().parent_path() / "data/man/quince-setup.6";
+  std::string text = ReadFile(page);
+  EXPECT_FALSE(text.empty()) << page;
+  for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) {
+    text.replace(at, 2, "-");
+  }
+  return text;
+}
+
+std::set<std::string> Matches(const std::string& text, const std::regex& pattern) {
+  std::set<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+       it != std::sregex_iterator(); ++it) {
+    found.insert((*it)[1]);
+  }
+  return found;
+}
+
+TEST(Usage, RequestedOnlyByTheTwoHelpOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    bool requested;
+  };
+  const std::array<Case, 9> cases{{
+      {{"quince-setup", "-help"}, true},
+      {{"quince-setup", "--help"}, true},
+      {{"quince-setup", "-HeLp"}, true},
+      {{"quince-setup", "-game", "murk", "--HELP"}, true},
+      {{"quince-setup"}, false},
+      {{"-help"}, false},  // the program path is never an option
+      {{"quince-setup", "-h"}, false},
+      {{"quince-setup", "-helpme"}, false},
+      {{"quince-setup", "help"}, false},
+  }};
+  for (const Case& c : cases) {
+    ARG_SetList(c.args);
+    EXPECT_EQ(USAGE_Requested(), c.requested) << c.args.back();
+  }
+  ARG_Reset();
+}
+
+TEST(Usage, FitsATerminalAndEndsItsLastLine) {
+  const std::string text(USAGE_Text());
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  std::istringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    EXPECT_LE(line.size(), 79u) << "line " << number << ": " << line;
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << "line " << number << ": " << line;
+  }
+}
+
+TEST(Usage, NamesEveryOptionVariableAndFileOfTheProgram) {
+  const std::string text(USAGE_Text());
+  std::istringstream fixed(
+      "-game -config -extraconfig -savedir -cdrom -port -nogui -response @FILE -version --version "
+      "-help --help MURKWADDIR MURKWADPATH TEXTSCREEN_FONT SDL_VIDEODRIVER TEMP");
+  std::vector<std::string> names{std::istream_iterator<std::string>(fixed),
+                                 std::istream_iterator<std::string>()};
+  names.insert(names.end(), {QUERY_MASTER_SERVER_VARIABLE, SETUP_RESPONSE_FILE_NAME,
+                             SETUP_TEST_CONFIG_FILE_NAME, SETUP_TEST_EXTRA_CONFIG_FILE_NAME});
+  for (const GameEntry& game : SETUP_GameTable()) {
+    names.push_back(game.config_file);
+    names.push_back(game.extra_config_file);
+    names.push_back(game.pattern);                  // as the value of -game
+    names.push_back(std::string(game.executable));  // the game started beside the tool
+    names.push_back(std::string(game.executable) + "-setup");
+  }
+  for (const std::string& name : names) {
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+  }
+}
+
+// The manual page says at length what the usage says briefly: every option, environment
+// variable and file the usage names must be in the manual too, and the versions must agree.
+TEST(Usage, ManualPageCoversEverythingTheUsageNames) {
+  const std::string usage(USAGE_Text());
+  const std::string manual = ManualPage();
+  std::set<std::string> names = Matches(usage, std::regex(R"((?:^|[\s,(])(--?[a-z]+))"));
+  names.merge(Matches(usage, std::regex(R"(\b([A-Z][A-Z0-9]*_[A-Z0-9_]+|[A-Z]{4,}))")));
+  names.merge(Matches(usage, std::regex(R"(([a-z0-9-]+\.(?:cfg|rsp|wad)))")));
+  names.erase("FILE");
+  names.erase("DATA");
+  names.erase("GAME");
+  names.erase("NUMBER");
+  names.erase("PORT");
+  names.erase("HOST");
+  ASSERT_GT(names.size(), 20u);
+  for (const std::string& name : names) {
+    EXPECT_NE(manual.find(name), std::string::npos) << name;
+  }
+  EXPECT_NE(manual.find(std::string("\"") + I_VERSION_TEXT + "\""), std::string::npos)
+      << "the manual's header names another version";
+}
+
+// ---- The built program ----
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
+}
+
+class HelpRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("QUINCE_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    program_ = fs::path(build) / "quince-setup";
+    ASSERT_TRUE(fs::exists(program_)) << "the program is not built: " << program_;
+    dir_ =
+        fs::temp_directory_path() /
+        ("usage-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "home");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program in an empty working directory with an empty home, so that anything it
+  // writes shows up in `Written`.
+  ProgramRun Run(const std::vector<std::string>& arguments) {
+    std::string command = "cd " + Quoted(dir_.string()) +
+                          " && HOME=" + Quoted((dir_ / "home").string()) +
+                          " TEMP=. env -u XDG_DATA_HOME " + Quoted(program_.string());
+    for (const std::string& argument : arguments) {
+      command += " " + Quoted(argument);
+    }
+    command += " 2>" + Quoted((dir_ / "home/.err").string());
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+      ADD_FAILURE() << "cannot run " << command;
+      return run;
+    }
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+      run.out.append(buffer.data(), n);
+    }
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = ReadFile(dir_ / "home/.err");
+    fs::remove(dir_ / "home/.err");
+    return run;
+  }
+
+  std::vector<std::string> Written() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      if (entry.path() != dir_ / "home") {
+        names.push_back(fs::relative(entry.path(), dir_).string());
+      }
+    }
+    return names;
+  }
+
+  fs::path program_;
+  fs::path dir_;
+};
+
+TEST_F(HelpRunTest, PrintsTheUsageAndExitsBeforeDoingAnythingElse) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"-help"},
+      {"--help"},
+      {"-HELP"},
+      {"-game", "ulvar", "--Help"},
+      {"-game", "nosuchgame", "-help"},  // a bad game would be fatal later
+      {"@no-such.rsp", "--help"},        // answered before any response file is read
+  };
+  for (const auto& line : lines) {
+    const ProgramRun run = Run(line);
+    EXPECT_EQ(run.status, 0) << line.back();
+    EXPECT_EQ(run.out, USAGE_Text()) << line.back();
+    EXPECT_EQ(run.err, "") << line.back();
+    // No configuration file, music-pack directory or response file was made.
+    EXPECT_EQ(Written(), std::vector<std::string>()) << line.back();
+  }
+}
+
+TEST_F(HelpRunTest, VersionWinsOverHelp) {
+  for (const auto& line :
+       std::vector<std::vector<std::string>>{{"-help", "-version"}, {"--version", "--help"}}) {
+    const ProgramRun run = Run(line);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string(I_VERSION_TEXT) + "\n");
+  }
+}
+
+TEST_F(HelpRunTest, HelpInsideAResponseFileDoesNotCount) {
+  std::ofstream(dir_ / "help.rsp") << "-help\n";
+  // The missing second file ends the run right after expansion: the first one was read, and no
+  // usage was printed for the -help inside it.
+  const ProgramRun run = Run({"@help.rsp", "@no-such.rsp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Found response file help.rsp!\n\nNo such response file!");
+}
+
+}  // namespace
