@@ -204,6 +204,7 @@ class Tool:
         self.size = (80 * fnt.width, 25 * fnt.height)
         self.glyph = (fnt.width, fnt.height)
         self._wid = None
+        self._settled = False
         self.last_shot = None
 
     # -- process ---------------------------------------------------------------------------
@@ -273,8 +274,19 @@ class Tool:
                    % (expected, self.title()))
 
     def focus(self):
+        # The settling wait is only needed when the focus moves: while the window has kept it
+        # since the last wait, the program has long seen its FocusIn.
+        if self._settled and self._has_focus():
+            return
         xdotool("windowfocus", "--sync", self.window())
         time.sleep(SETTLE)
+        self._settled = True
+
+    def _has_focus(self):
+        try:
+            return xdotool("getwindowfocus", timeout=5).strip() == str(self.window())
+        except RuntimeError:
+            return False
 
     # -- input -----------------------------------------------------------------------------
 
@@ -290,13 +302,18 @@ class Tool:
     def click(self, column, row, button=1):
         """Clicks the centre of the cell at (column, row)."""
         self.focus()
+        self.point(column, row)
+        xdotool("click", button)
+
+    def point(self, column, row):
+        """Moves the pointer to the centre of the cell at (column, row) and waits until it is
+        there; a widget under the pointer may be drawn hovered."""
         w, h = self.glyph
         x, y = column * w + w // 2, row * h + h // 2
         # Not "--sync": relative to a window it can wait long after the pointer has arrived.
         xdotool("mousemove", "--window", self.window(), x, y)
         wait_until(lambda: self._pointer_in_window() == (x, y), WINDOW_TIMEOUT,
                    "the pointer at (%d, %d) of the window" % (x, y))
-        xdotool("click", button)
 
     def _pointer_in_window(self):
         geometry = xdotool("getwindowgeometry", "--shell", self.window())

@@ -42,9 +42,7 @@ def start_demo(box, *args):
 
 def park_mouse(tool, column=1, row=23):
     """Puts the pointer on a backdrop cell, so that no widget is drawn hovered."""
-    w, h = tool.glyph
-    harness.xdotool("mousemove", "--window", tool.window(), "--sync",
-                    column * w + w // 2, row * h + h // 2)
+    tool.point(column, row)
 
 
 def solid(cell, colour):
