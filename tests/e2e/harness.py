@@ -401,3 +401,20 @@ def window_rows(screen, title):
             break
         rows.append(screen.lines[y][left + 1:right].strip())
     return rows
+
+
+def window_lines(screen, title):
+    """Every row of the window titled title below its title bar, down to its bottom edge:
+    content, separators and the action bar, each between the frame's columns."""
+    found = screen.find(title)
+    if found is None:
+        raise AssertionError("no window titled %r on screen:\n%s" % (title, screen))
+    column, row = found
+    line = screen.lines[row]
+    left, right = line.rfind("│", 0, column), line.find("│", column)
+    lines = []
+    for y in range(row + 2, len(screen.lines)):
+        if screen.lines[y][left] not in "│├":
+            break
+        lines.append(screen.lines[y][left + 1:right])
+    return lines
