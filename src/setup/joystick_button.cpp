@@ -51,8 +51,9 @@ void ButtonInputDraw(UiJoystickButtonInput* input) {
   if (*input->variable < 0) {
     UI_FormatBounded(text, sizeof text, "(none)");
   } else {
-    UI_FormatBounded(text, sizeof text, "BUTTON #%i",
-                     UI_PhysicalJoystickButton(*input->variable) + 1);
+    // Counted from one; widened so that a number read from the file cannot overflow.
+    UI_FormatBounded(text, sizeof text, "BUTTON #%lld",
+                     static_cast<long long>(UI_PhysicalJoystickButton(*input->variable)) + 1);
   }
   UI_WidgetHighlight(input);
   UI_SetForeground(UI_COLOUR_BRIGHT_WHITE);

@@ -69,10 +69,17 @@ TEST_F(JoystickButtonTest, ShowsThePhysicalButtonCountedFromOne) {
     int32_t value;
     const char* shown;
   };
-  PhysicalMap() = {15, 14, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+  PhysicalMap() = {15, 14, 2, 3, 4, 5, 6, 7, 8, 9, INT32_MAX};
   const Case cases[] = {
-      {-1, "(none)    |"}, {0, "BUTTON #16|"},  {1, "BUTTON #15|"},
-      {10, "BUTTON #1 |"}, {11, "BUTTON #12|"}, {29, "BUTTON #30|"},
+      {-1, "(none)    |"},
+      {0, "BUTTON #16|"},
+      {1, "BUTTON #15|"},
+      {9, "BUTTON #10|"},
+      {11, "BUTTON #12|"},
+      {29, "BUTTON #30|"},
+      // Numbers from a file may be as large as they come; the table cuts the text at the widget.
+      {10, "BUTTON #21|"},
+      {INT32_MAX, "BUTTON #21|"},
   };
   int32_t variable = -1;
   OpenInput(&variable);
