@@ -165,6 +165,7 @@ TEST_F(JoystickAxisTest, DetectsTheHeldAxisButtonOrHat) {
       {"just past a quarter", {8193, 0, 0}, -1, {0, 0}, 0, 1},
       {"exactly a quarter is not enough", {0, 0, -8192}, -1, {0, 0}, kUnset, kUnset},
       {"a quarter, then a button", {0, 8192, 0}, 3, {0, 0}, 65536 + 3, 0},
+      {"a quarter, then a hat", {0, 0, -8192}, -1, {SDL_HAT_LEFT, 0}, 131072 + 256, 0},
       {"equal magnitudes: the lower axis", {0, -20000, 20000}, -1, {0, 0}, 1, 0},
       {"the larger magnitude wins", {-9000, 12000, -30000}, -1, {0, 0}, 2, 0},
       {"the lowest other button", {0, 0, 0}, 2, {0, 0}, 65536 + 2, 0},
