@@ -524,7 +524,42 @@ TEST_F(JoystickWindowTest, AbortingTheTurnCalibrationKeepsTheForwardAxis) {
   EXPECT_EQ(rows::InnerRows(window)[4], " Forward/backward  HAT #0 (vertical)");
 }
 
-}  // namespace
+TEST_F(JoystickWindowTest, EveryWayOutOfTheChoiceShutsTheSubsystemDown) {
+  struct Case {
+    const char* what;
+    const char* pad;  // null: none attached
+    int key;          // pressed in the choice window; 0: a button of the pad instead
+  };
+  const Case cases[] = {
+      {"only the window", nullptr, -1},
+      {"no controller", nullptr, KC_ESCAPE},
+      {"aborted", "Some pad", KC_ESCAPE},
+      {"a known controller", "Logitech Dual Action", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pad::VirtualPad* pad = c.pad != nullptr ? &Attach(c.pad, 4, 12, 1) : nullptr;
+    UiWindow* window = OpenWindow();
+    if (c.key >= 0) {
+      PressController(window);
+      if (c.key > 0) {
+        rows::Press(c.key);
+      } else {
+        ASSERT_NE(pad, nullptr);
+        ChooseWith(*pad, 0);
+      }
+    }
+    ASSERT_EQ(UI_TopWindow(), window);
+    UI_ResetDesktop();
+    if (pad != nullptr) {
+      Detach(*pad);
+    }
+    // Only the fixture's own reference is left: dropping it ends the subsystem.
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+  }
+}
 
 // The whole road from the main menu: a real screen, the chosen game's menu, a controller.
 class JoystickFromMenuTest : public menu::MenuSandbox {
@@ -660,3 +695,5 @@ TEST_F(JoystickFromMenuTest, TheWindowShowsAndEditsTheAxesAndButtonsOfTheChosenC
   }
   EXPECT_GT(lit, 0);
 }
+
+}  // namespace
