@@ -54,6 +54,15 @@ void ResetSearch() {
   DiscardTargets();
 }
 
+// No datagram can be sent to port 0, and a failed send ends the program: an address text that
+// names port 0 is treated as one that does not resolve, so that no list can end the search.
+NetAddress* ResolveQueryable(const char* text) {
+  if (NET_SDL_SplitAddressText(text, NET_SDL_Port()).port == 0) {
+    return nullptr;
+  }
+  return NET_ResolveAddress(state.context, text);
+}
+
 void SendTypedPacket(NetAddress* address, unsigned int type) {
   NetPacket* packet = NET_NewPacket(0);
   NET_WriteInt16(packet, type);
@@ -120,7 +129,7 @@ void HandleMasterResponse(NetAddress* master, NetPacket* packet) {
     return;
   }
   for (const char* text = NET_ReadString(packet); text != nullptr; text = NET_ReadString(packet)) {
-    NetAddress* address = NET_ResolveAddress(state.context, text);
+    NetAddress* address = ResolveQueryable(text);
     if (address == nullptr) {
       continue;
     }
@@ -210,7 +219,7 @@ bool NET_StartLANQuery() {
 bool NET_StartMasterQuery() {
   ResetSearch();
   std::string master = NET_MasterServerAddress();
-  NetAddress* address = NET_ResolveAddress(state.context, master.c_str());
+  NetAddress* address = ResolveQueryable(master.c_str());
   if (address == nullptr) {
     std::fprintf(stderr, "Warning: Failed to resolve address for master server: %s\n",
                  master.c_str());

@@ -56,7 +56,8 @@ using QueryCallback = void (*)(NetAddress* address,
 // Starts a search of the local network: one broadcast target. Returns true.
 bool NET_StartLANQuery();
 // Starts an Internet search through the master server. False (with a warning on standard error)
-// when the master server's address does not resolve; the search then has no targets.
+// when the master server's address does not resolve or names port 0; the search then has no
+// targets.
 bool NET_StartMasterQuery();
 // One step of the search: time-outs, at most one query sent, at most one datagram handled.
 // Returns true while some target is still waiting or unqueried.

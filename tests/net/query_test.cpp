@@ -379,6 +379,37 @@ TEST_F(QueryTest, UnresolvableMasterServerEndsTheSearchBeforeItStarts) {
   EXPECT_FALSE(NET_QueryPoll(Record, &reports));
 }
 
+// Lists and settings that would have the search send where nothing can be sent.
+class QueryHostileTest : public QueryTest {};
+
+TEST_F(QueryHostileTest, MasterListingPortZeroDoesNotEndTheSearch) {
+  FakeGameServer server({.description = "reachable"});
+  // ":0", a bare colon and a port that wraps to 0 all name port 0; the last entry is sound.
+  FakeMasterServer master({"127.0.0.1:0", "127.0.0.1:", "127.0.0.1:65536", server.AddressText()});
+  UseMaster(master);
+
+  ASSERT_TRUE(NET_StartMasterQuery());
+  ASSERT_TRUE(RunSearch(10, [&] {
+    master.Serve(fake_now);
+    server.Serve(fake_now);
+  }));
+
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].description, "reachable");
+  EXPECT_EQ(NET_QueryTargetCount(), 2);  // the master and the one server that can be asked
+  EXPECT_EQ(NET_QueryTargetAt(1)->state, QUERY_TARGET_RESPONDED);
+}
+
+TEST_F(QueryHostileTest, MasterServerAtPortZeroIsNotAsked) {
+  setenv(QUERY_MASTER_SERVER_VARIABLE, "127.0.0.1:0", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(NET_StartMasterQuery());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: Failed to resolve address for master server: 127.0.0.1:0\n");
+  EXPECT_EQ(NET_QueryTargetCount(), 0);
+  EXPECT_FALSE(NET_QueryPoll(Record, &reports));
+}
+
 TEST_F(QueryTest, PollWithoutASearchReportsNothingRunning) {
   EXPECT_FALSE(NET_QueryPoll(Record, &reports));
   EXPECT_EQ(NET_QueryTargetCount(), 0);
