@@ -63,14 +63,14 @@ NetAddress* ResolveQueryable(const char* text) {
   return NET_ResolveAddress(state.context, text);
 }
 
+// A query that cannot leave this machine (no network, no route to the server) is as good as
+// lost: its target times out like one that never answers, rather than the program ending. The
+// search context holds the UDP module only, so its sends go there directly.
 void SendTypedPacket(NetAddress* address, unsigned int type) {
   NetPacket* packet = NET_NewPacket(0);
   NET_WriteInt16(packet, type);
-  if (address == nullptr) {
-    NET_SendBroadcast(state.context, packet);
-  } else {
-    NET_SendPacket(address, packet);
-  }
+  static_cast<void>(
+      NET_SDL_TrySendPacket(address != nullptr ? address : &net_broadcast_addr, packet));
   NET_FreePacket(packet);
 }
 

@@ -194,6 +194,12 @@ bool NET_SDL_InitServer() {
 }
 
 void NET_SDL_SendPacket(NetAddress* address, NetPacket* packet) {
+  if (!NET_SDL_TrySendPacket(address, packet)) {
+    I_Error("NET_SDL_SendPacket: Error transmitting packet: %s", SDLNet_GetError());
+  }
+}
+
+bool NET_SDL_TrySendPacket(NetAddress* address, NetPacket* packet) {
   UDPpacket datagram{};
   datagram.channel = -1;
   datagram.data = packet->data;
@@ -202,9 +208,7 @@ void NET_SDL_SendPacket(NetAddress* address, NetPacket* packet) {
   datagram.address = address == &net_broadcast_addr
                          ? BroadcastEndpoint()
                          : *static_cast<const IPaddress*>(address->handle);
-  if (SDLNet_UDP_Send(g_udp.socket.get(), -1, &datagram) == 0) {
-    I_Error("NET_SDL_SendPacket: Error transmitting packet: %s", SDLNet_GetError());
-  }
+  return SDLNet_UDP_Send(g_udp.socket.get(), -1, &datagram) != 0;
 }
 
 bool NET_SDL_RecvPacket(NetAddress** address, NetPacket** packet) {

@@ -21,6 +21,10 @@ bool NET_SDL_InitServer();
 // Fatal "NET_SDL_SendPacket: Error transmitting packet: %s" when nothing was sent. The
 // broadcast address goes to 255.255.255.255 at the module's port.
 void NET_SDL_SendPacket(NetAddress* address, NetPacket* packet);
+// NET_SDL_SendPacket without the fatal error: false when the datagram could not be sent (no
+// route to the destination, port 0). For senders to whom a lost datagram is an answer that
+// never comes.
+bool NET_SDL_TrySendPacket(NetAddress* address, NetPacket* packet);
 // Fatal "NET_SDL_RecvPacket: Error receiving packet: %s" on a socket error. The sender's address
 // is found in the table or made there with a reference count of 0.
 bool NET_SDL_RecvPacket(NetAddress** address, NetPacket** packet);

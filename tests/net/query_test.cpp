@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "args.h"
 #include "net/context.h"
 #include "net/udp.h"
 #include "support/udp_peers.h"
@@ -398,6 +399,26 @@ TEST_F(QueryHostileTest, MasterListingPortZeroDoesNotEndTheSearch) {
   EXPECT_EQ(reports[0].description, "reachable");
   EXPECT_EQ(NET_QueryTargetCount(), 2);  // the master and the one server that can be asked
   EXPECT_EQ(NET_QueryTargetAt(1)->state, QUERY_TARGET_RESPONDED);
+}
+
+TEST_F(QueryHostileTest, BroadcastThatCannotBeSentEndsTheSearchWithoutAnswers) {
+  // "-port 0" makes the broadcast go to port 0, where no datagram can be sent.
+  NET_SDL_ResetForTests();
+  ARG_SetList({"quince-setup", "-port", "0"});
+  NET_SDL_InitClient();
+
+  ASSERT_TRUE(NET_StartLANQuery());
+  ASSERT_TRUE(RunSearch(10, [] {}));
+  EXPECT_TRUE(reports.empty());
+  const QueryTarget* broadcast = NET_GetTarget(nullptr, false);
+  ASSERT_NE(broadcast, nullptr);
+  EXPECT_EQ(broadcast->state, QUERY_TARGET_NO_RESPONSE);
+  EXPECT_EQ(broadcast->attempts, 3);
+
+  // The module as the next search of this process expects it.
+  NET_SDL_ResetForTests();
+  ARG_Reset();
+  NET_SDL_InitClient();
 }
 
 TEST_F(QueryHostileTest, MasterServerAtPortZeroIsNotAsked) {
