@@ -31,9 +31,11 @@ LIFETIME = 180.0
 READY_TIMEOUT = 10.0
 
 # Loopback up and 255.255.255.255 routed to it: a broadcast then reaches every socket of the
-# namespace and nothing outside it.
-NAMESPACE_SETUP = ("ip link set lo up && "
-                   "ip route add 255.255.255.255/32 dev lo src 127.0.0.1")
+# namespace and nothing outside it. Without the route the namespace is a machine without a
+# network: nothing sent to the broadcast address can leave.
+LOOPBACK_UP = "ip link set lo up"
+BROADCAST_ROUTE = "ip route add 255.255.255.255/32 dev lo src 127.0.0.1"
+NAMESPACE_SETUP = LOOPBACK_UP + " && " + BROADCAST_ROUTE
 
 
 def packet(kind, payload=b""):
@@ -137,10 +139,11 @@ class Peers:
     """A peers process. spec: {"servers": [{"host", "port", "broadcast", "silent", "info"}],
     "master": {"host", "port", "list"}}; a list entry "$n" names the n-th server's address."""
 
-    def __init__(self, spec, log, namespace=False):
+    def __init__(self, spec, log, namespace=False, broadcast_route=True):
         self.spec = dict(spec, log=str(log))
         self.log_path = str(log)
         self.namespace = namespace
+        self.setup = NAMESPACE_SETUP if broadcast_route else LOOPBACK_UP
         self.proc = None
         self.servers = []
         self.master = None
@@ -150,7 +153,7 @@ class Peers:
         if self.namespace:
             # unshare and sh exec in place: the process's pid is the namespace's handle.
             program = [shutil.which("unshare"), "-n", "sh", "-c",
-                       NAMESPACE_SETUP + ' && exec "$@"', "sh", *program]
+                       self.setup + ' && exec "$@"', "sh", *program]
         self.proc = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True)
         selector = selectors.DefaultSelector()

@@ -23,10 +23,11 @@ YARD = dict(MURK2, description="Quiet yard")
 def peers(tmp_path):
     started = []
 
-    def start(spec, namespace=False):
+    def start(spec, namespace=False, broadcast_route=True):
         if namespace and not netpeers.namespaces_available():
             pytest.skip("no network namespace can be made here (needs root and ip)")
-        running = netpeers.Peers(spec, tmp_path / ("peers%d.jsonl" % len(started)), namespace)
+        running = netpeers.Peers(spec, tmp_path / ("peers%d.jsonl" % len(started)), namespace,
+                                 broadcast_route)
         started.append(running)
         return running.start()
 
@@ -106,6 +107,26 @@ def test_lan_search_lists_the_servers_that_answer_the_broadcast(sandbox, peers):
     run = join_server(tool, sandbox, "Find LAN server", "127.0.0.3")
     # No players on that server: the data file stays the one the dialog showed.
     assert response_text(sandbox, run) == "-connect 127.0.0.3\n-iwad murk2.wad\n-game\nmurk\n"
+
+
+def test_lan_search_without_a_network_finds_nothing_and_the_tool_carries_on(sandbox, peers):
+    # A server is there, but with no route for the broadcast the query cannot even be sent.
+    offline = peers({"servers": [{"host": "127.0.0.2", "port": netpeers.DEFAULT_PORT,
+                                  "broadcast": True, "info": HALL}]},
+                    namespace=True, broadcast_route=False)
+    tool = open_join_dialog(sandbox, offline.command)
+    tool.click_text("Find server on local network...")
+    # Three broadcasts 2 s apart, then the search gives up.
+    screen = tool.wait_text("No compatible servers found.", timeout=harness.TEXT_TIMEOUT + 10)
+    assert "Find LAN server" in screen
+    assert offline.events() == []
+    # Still the tool's own window, and it still quits normally.
+    tool.key("Escape")
+    tool.wait_gone("Find LAN server")
+    tool.key("Escape", "Escape")
+    tool.click_text("  No   ")
+    assert tool.wait_exit() == 0
+    assert tool.stderr() == ""
 
 
 def internet_peers(peers):
