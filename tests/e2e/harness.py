@@ -35,6 +35,7 @@ WINDOW_TIMEOUT = 20.0
 TEXT_TIMEOUT = 15.0
 EXIT_TIMEOUT = 15.0
 POLL = 0.1
+SHOT_TIMEOUT = 5.0  # a screenshot takes some 30 ms; import hangs when the window is gone
 SETTLE = 0.3  # after focusing, before the first key: the server must deliver FocusIn first
 
 # Variables the tool or SDL read that must come from the sandbox, never from the caller.
@@ -331,8 +332,17 @@ class Tool:
     # -- screen ----------------------------------------------------------------------------
 
     def screenshot(self):
-        png = subprocess.run(["import", "-window", str(self.window()), "png:-"],
-                             capture_output=True, timeout=WINDOW_TIMEOUT)
+        try:
+            png = subprocess.run(["import", "-window", str(self.window()), "png:-"],
+                                 capture_output=True, timeout=SHOT_TIMEOUT)
+        except subprocess.TimeoutExpired as error:
+            # import waits on and on for a window that has gone; say why it went.
+            state = ("still running" if self.running()
+                     else "exited with status %s" % self.proc.returncode)
+            raise AssertionError("no screenshot of window %s within %.0f s (%s); the tool is %s;"
+                                 " stderr:\n%s" % (self._wid, SHOT_TIMEOUT,
+                                                   (error.stderr or b"").decode(errors="replace")
+                                                   .strip(), state, self.stderr())) from None
         if png.returncode != 0:
             raise AssertionError("import failed: %s" % png.stderr.decode(errors="replace"))
         self.last_shot = Image.open(io.BytesIO(png.stdout))
