@@ -1,13 +1,12 @@
-// System services: the fatal-error exit, checked reallocation, the clock and the core's SDL calls.
+// System services: the fatal-error exit, checked reallocation and the clock.
 #include "system.h"
-
-#include <SDL.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "args.h"
+#include "system_sdl.h"
 
 namespace {
 
@@ -43,9 +42,9 @@ void I_Error(const char* format, ...) {
   va_end(args);
 
   if (!ARG_Present("-nogui")) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, I_VERSION_TEXT, message, nullptr);
+    I_ShowErrorBox(I_VERSION_TEXT, message);
   }
-  SDL_Quit();
+  I_ShutDownSdl();
   std::exit(-1);
 }
 
@@ -59,24 +58,10 @@ void* I_Realloc(void* block, std::size_t size) {
 }
 
 std::uint32_t I_ElapsedMilliseconds() {
-  const std::uint32_t now = SDL_GetTicks();
+  const std::uint32_t now = I_Ticks();
   if (!g_system.clock_started) {
     g_system.clock_started = true;
     g_system.clock_base = now;
   }
   return now - g_system.clock_base;
-}
-
-std::optional<std::string> I_PreferenceDirectory(const char* org, const char* app) {
-  char* path = SDL_GetPrefPath(org, app);
-  if (path == nullptr) {
-    return std::nullopt;
-  }
-  std::string result(path);
-  SDL_free(path);
-  return result;
-}
-
-void I_SetHint(const char* name, const char* value) {
-  SDL_SetHint(name, value);
 }

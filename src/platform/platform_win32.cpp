@@ -89,12 +89,14 @@ int RunCommandLine(std::wstring command_line) {
   }
   int status = -1;
   for (;;) {
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const DWORD waited = WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
-    if (!GetExitCodeProcess(process.hProcess, &code)) {
+    if (waited == WAIT_FAILED || !GetExitCodeProcess(process.hProcess, &code)) {
       break;
     }
-    if (code != STILL_ACTIVE) {
+    // STILL_ACTIVE (259) is also an exit code a program may end with: once the handle is
+    // signalled the process has ended, and asking again would give 259 for ever.
+    if (code != STILL_ACTIVE || waited == WAIT_OBJECT_0) {
       status = static_cast<int>(code);
       break;
     }
@@ -214,15 +216,18 @@ int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::strin
 
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
                            const std::vector<std::string>& arguments) {
-  std::wstring program;
-  if (const auto module = ModulePath()) {
-    const std::size_t separator = module->rfind(L'\\');
-    if (separator != std::wstring::npos) {
-      program = module->substr(0, separator + 1);
-    }
+  // A bare name would be searched for in the working directory and the search path as well;
+  // only the game installed beside the tool is ever started.
+  const auto module = ModulePath();
+  if (!module) {
+    return -1;
   }
-  program += Widen(executable_name, CP_OEMCP);
-  return RunCommandLine(CommandLine(program, arguments, CP_OEMCP));
+  const std::size_t separator = module->rfind(L'\\');
+  std::wstring program = separator != std::wstring::npos ? module->substr(0, separator + 1) : L"";
+  // The texts come from the C runtime (the environment, printf formatting), which holds them in
+  // the ANSI code page; the game's C runtime turns its command line back into that code page.
+  program += Widen(executable_name, CP_ACP);
+  return RunCommandLine(CommandLine(program, arguments, CP_ACP));
 }
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {

@@ -1,0 +1,269 @@
+// Launching on Windows: the stand-in game beside this test program (in a directory whose name
+// has blanks) started through the response file, the command line the system hands it, clean-up,
+// exit statuses, and the controls test with temporary configuration files.
+#include "setup/launch.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "args.h"
+#include "config.h"
+#include "game/games.h"
+#include "platform/platform.h"
+#include "ui_standin.h"
+#include "win_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wintest::ReadBytes;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A scratch working directory, a temporary directory (TEMP) with a blank in its name, the
+// stand-in's log and its record of the command lines it was started with.
+class LaunchWin32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = fs::current_path();
+    fs::current_path(scratch_.path());
+    temp_ = scratch_.path() / "temp dir";
+    fs::create_directories(temp_);
+    PLATFORM_SetEnvironment("TEMP", temp_.string());
+    PLATFORM_SetEnvironment("QUINCE_STANDIN_LOG", (scratch_.path() / "standin.log").string());
+    PLATFORM_SetEnvironment("QUINCE_STANDIN_COMMAND_LINE",
+                            (scratch_.path() / "command-lines.txt").string());
+    unsetenv("QUINCE_STANDIN_STATUS");
+    SETUP_SetGame(SETUP_GameTable()[0]);
+    UI_StandinLog().clear();
+  }
+
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    for (const char* name : {"TEMP", "QUINCE_STANDIN_LOG", "QUINCE_STANDIN_COMMAND_LINE",
+                             "QUINCE_STANDIN_STATUS"}) {
+      unsetenv(name);
+    }
+  }
+
+  void SetArgs(std::vector<std::string> words) {
+    args_ = std::move(words);
+    std::vector<const char*> list;
+    for (const std::string& word : args_) {
+      list.push_back(word.c_str());
+    }
+    ARG_SetList(std::move(list));
+  }
+
+  std::string ResponseFile() const { return temp_.string() + "\\porcelai.rsp"; }
+
+  std::vector<std::string> Records(const std::string& tag) const {
+    std::vector<std::string> texts;
+    for (const std::string& line : Lines(ReadBytes(scratch_.path() / "standin.log"))) {
+      if (line.rfind(tag + " ", 0) == 0) {
+        texts.push_back(line.substr(tag.size() + 1));
+      }
+    }
+    return texts;
+  }
+
+  std::vector<std::string> CommandLines() const {
+    return Lines(ReadBytes(scratch_.path() / "command-lines.txt"));
+  }
+
+  static std::string OwnDirectory() { return PLATFORM_ExecutableDirectory().value_or(""); }
+
+  wintest::ScratchDir scratch_;
+  fs::path old_cwd_;
+  fs::path temp_;
+  std::vector<std::string> args_;
+};
+
+TEST_F(LaunchWin32, StandInGameSitsBesideTheTestProgramInADirectoryWithBlanks) {
+  EXPECT_EQ(SETUP_GameExecutable(), "quince-murk.exe");
+  EXPECT_NE(OwnDirectory().find(' '), std::string::npos) << OwnDirectory();
+  EXPECT_TRUE(fs::exists(OwnDirectory() + "\\quince-murk.exe"));
+}
+
+TEST_F(LaunchWin32, GameGetsTheResponseFileAndItsStatusIsReturned) {
+  SetArgs({"quince-setup.exe", "-game", "murk", "-config", "C:\\Program Files\\my game\\my.cfg",
+           "-nogui", "tab\there"});
+  PLATFORM_SetEnvironment("QUINCE_STANDIN_STATUS", "7");
+
+  LaunchContext* launch = SETUP_NewLaunch();
+  EXPECT_EQ(launch->response_file, ResponseFile());
+  SETUP_AddLaunchArg(launch, "-warp %i %i", 2, 5);
+  SETUP_PassCommandLine(launch);
+  EXPECT_EQ(SETUP_RunLaunch(launch), 7);
+
+  // Quote, own directory, executable, quote, blank, quote, at sign and path, quote.
+  EXPECT_EQ(CommandLines(), std::vector<std::string>{"\"" + OwnDirectory() +
+                                                     "\\quince-murk.exe\" \"@" + ResponseFile() +
+                                                     "\""});
+  EXPECT_EQ(Records("argc"), std::vector<std::string>{"2"});
+  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@" + ResponseFile()});
+  const std::vector<std::string> lines = {
+      "-warp 2 5", "-game",  "murk", "-config", "\"C:\\Program Files\\my game\\my.cfg\"",
+      "-nogui",    "\"tab\there\""};
+  EXPECT_EQ(Records("line"), lines);
+  EXPECT_EQ(Records("cwd"), std::vector<std::string>{scratch_.str()});
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+}
+
+TEST_F(LaunchWin32, ResponseFileIsATextFileWithCrLfLineEnds) {
+  LaunchContext* launch = SETUP_NewLaunch();
+  SETUP_AddLaunchArg(launch, "-one");
+  SETUP_AddLaunchArg(launch, "-two %s", "x");
+  // The file is not shared while the tool writes it: closed to be read here, then reopened.
+  std::fclose(launch->stream);
+  EXPECT_EQ(ReadBytes(ResponseFile()), "-one\r\n-two x\r\n");
+  launch->stream = std::fopen(ResponseFile().c_str(), "a");
+  ASSERT_NE(launch->stream, nullptr);
+  SETUP_RunLaunch(launch);
+  EXPECT_EQ(Records("line"), (std::vector<std::string>{"-one", "-two x"}));
+}
+
+TEST_F(LaunchWin32, WithoutTempTheResponseFileIsInTheWorkingDirectory) {
+  unsetenv("TEMP");
+  SetArgs({"quince-setup.exe"});
+  LaunchContext* launch = SETUP_NewLaunch();
+  EXPECT_EQ(launch->response_file, ".\\porcelai.rsp");
+  EXPECT_TRUE(fs::exists(scratch_.path() / "porcelai.rsp"));
+  SETUP_AddLaunchArg(launch, "-nomonsters");
+  EXPECT_EQ(SETUP_RunLaunch(launch), 0);
+  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@.\\porcelai.rsp"});
+  EXPECT_EQ(Records("line"), std::vector<std::string>{"-nomonsters"});
+  EXPECT_FALSE(fs::exists(scratch_.path() / "porcelai.rsp"));
+}
+
+TEST_F(LaunchWin32, TempDirectoryWithLettersBeyondAsciiReachesTheGame) {
+  // The C runtime hands the environment over in the ANSI code page, and the game reads its
+  // command line in it too; "\xE9" is e with an acute accent there.
+  ASSERT_EQ(GetACP(), 1252u) << "the test's directory name is written in code page 1252";
+  const std::string dir = scratch_.str() + "\\temp caf\xE9";
+  ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+  PLATFORM_SetEnvironment("TEMP", dir);
+  LaunchContext* launch = SETUP_NewLaunch();
+  SETUP_AddLaunchArg(launch, "-nomonsters");
+  EXPECT_EQ(SETUP_RunLaunch(launch), 0);
+  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@" + dir + "\\porcelai.rsp"});
+  EXPECT_EQ(Records("line"), std::vector<std::string>{"-nomonsters"});
+}
+
+TEST_F(LaunchWin32, ExitStatusOfTheGameIsReturnedWhole) {
+  // 259 doubles as "still running"; a game that ends with it has still ended.
+  for (const char* status : {"0", "3", "259", "1000"}) {
+    PLATFORM_SetEnvironment("QUINCE_STANDIN_STATUS", status);
+    LaunchContext* launch = SETUP_NewLaunch();
+    EXPECT_EQ(SETUP_RunLaunch(launch), std::stoi(status)) << status;
+    EXPECT_FALSE(fs::exists(ResponseFile()));
+  }
+}
+
+TEST_F(LaunchWin32, GameThatIsNotInstalledGivesMinusOneAndTheResponseFileIsRemoved) {
+  SETUP_SetGame(SETUP_GameTable()[1]);  // Veyloth's game is not built beside the tests
+  ASSERT_FALSE(fs::exists(OwnDirectory() + "\\" + SETUP_GameExecutable()));
+  LaunchContext* launch = SETUP_NewLaunch();
+  SETUP_AddLaunchArg(launch, "-nomonsters");
+  ASSERT_TRUE(fs::exists(ResponseFile()));
+  EXPECT_EQ(SETUP_RunLaunch(launch), -1);
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+  EXPECT_TRUE(Records("argc").empty());
+}
+
+TEST_F(LaunchWin32, ResponseFileThatCannotBeCreatedIsFatal) {
+  PLATFORM_SetEnvironment("TEMP", scratch_.str() + "\\no such dir");
+  EXPECT_EXIT(SETUP_NewLaunch(), ::testing::ExitedWithCode(-1), "^Error opening response file\n$");
+}
+
+TEST_F(LaunchWin32, StaleResponseFileOfAnEarlierRunIsReplaced) {
+  wintest::WriteBytes(ResponseFile(), "-stale\r\n-lines\r\n");
+  LaunchContext* launch = SETUP_NewLaunch();
+  SETUP_AddLaunchArg(launch, "-fresh");
+  SETUP_RunLaunch(launch);
+  EXPECT_EQ(Records("line"), std::vector<std::string>{"-fresh"});
+}
+
+// The controls test with two variables bound and both files loaded from the working directory.
+class TestControlsWin32 : public LaunchWin32 {
+ protected:
+  void SetUp() override {
+    LaunchWin32::SetUp();
+    CFG_Reset();
+    CFG_BindInt("mouse_sensitivity", &sensitivity_);
+    CFG_BindInt("fullscreen", &fullscreen_);
+    CFG_SetFileNames("default.cfg", "quince-murk.cfg");
+    wintest::WriteBytes(scratch_.path() / "default.cfg", kMainText);
+    wintest::WriteBytes(scratch_.path() / "quince-murk.cfg", kExtraText);
+    SetArgs({"quince-setup.exe", "-nogui"});
+    ::testing::internal::CaptureStdout();
+    CFG_Load();
+    ::testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    CFG_Reset();
+    LaunchWin32::TearDown();
+  }
+
+  static constexpr const char* kMainText = "mouse_sensitivity   3\r\n";
+  static constexpr const char* kExtraText = "fullscreen 0\r\n";
+  std::int32_t sensitivity_ = 5;
+  std::int32_t fullscreen_ = 1;
+};
+
+TEST_F(TestControlsWin32, GameSeesTheUnsavedSettingsAndTheFilesStayUntouched) {
+  ASSERT_EQ(sensitivity_, 3);
+  sensitivity_ = 9;  // an unsaved edit
+  SETUP_TestControls();
+
+  const std::string tmp_main = temp_.string() + "\\tmp.cfg";
+  const std::string tmp_extra = temp_.string() + "\\extratmp.cfg";
+  EXPECT_EQ(Records("line"), (std::vector<std::string>{"-testcontrols",
+                                                       "-config \"" + tmp_main + "\"",
+                                                       "-extraconfig \"" + tmp_extra + "\""}));
+  EXPECT_EQ(Records("config"), (std::vector<std::string>{tmp_main, tmp_extra}));
+  const std::vector<std::string> data = Records("data");
+  EXPECT_NE(std::find(data.begin(), data.end(), "mouse_sensitivity             9"), data.end());
+  EXPECT_NE(std::find(data.begin(), data.end(), "fullscreen                    0"), data.end());
+
+  EXPECT_EQ(ReadBytes(scratch_.path() / "default.cfg"), kMainText);
+  EXPECT_EQ(ReadBytes(scratch_.path() / "quince-murk.cfg"), kExtraText);
+  for (const std::string& path : {tmp_main, tmp_extra, ResponseFile()}) {
+    EXPECT_FALSE(fs::exists(path)) << path;
+  }
+  // The box was up and drawn while the game ran, and closed afterwards.
+  EXPECT_EQ(UI_StandinLog(),
+            (std::vector<std::string>{
+                "open Starting Murk: Starting Murk to test the\nsettings.  Please wait.", "draw",
+                "close Starting Murk"}));
+}
+
+TEST_F(TestControlsWin32, TestActionIsKeyTAndStartsTheGame) {
+  UiWindowAction* action = SETUP_TestControlsAction();
+  EXPECT_EQ(action->key, 't');
+  EXPECT_EQ(action->label, "Test");
+  UI_Emit(action, "pressed");
+  EXPECT_EQ(Records("line").front(), "-testcontrols");
+  delete action;
+}
+
+}  // namespace
