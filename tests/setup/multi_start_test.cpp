@@ -83,8 +83,8 @@ std::vector<std::string> InnerRows(const UiWindow* window) {
   UI_DrawDesktop();
   std::vector<std::string> rows;
   for (int row = 1; row < window->window_h - 1; ++row) {
-    rows.push_back(Squeeze(
-        ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2)));
+    rows.push_back(
+        Squeeze(ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2)));
   }
   return rows;
 }
@@ -214,9 +214,8 @@ struct DialogCase {
 };
 
 TEST_F(MultiStartTest, DialogRowsPerGameAndVariant) {
-  const std::vector<std::string> monsters = {
-      "─ Monster options", "(•) Monsters enabled", "( ) Fast monsters",
-      "( ) Respawning monsters"};
+  const std::vector<std::string> monsters = {"─ Monster options", "(•) Monsters enabled",
+                                             "( ) Fast monsters", "( ) Respawning monsters"};
   const std::vector<std::string> advanced = {"─ Advanced", "UDP port 2342",
                                              "(•) Register with master server"};
   auto rows = [](std::initializer_list<std::vector<std::string>> parts) {
@@ -284,7 +283,6 @@ TEST_F(MultiStartTest, DialogRowsPerGameAndVariant) {
   }
 }
 
-
 TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
   struct Case {
     GameIndex game;
@@ -304,17 +302,17 @@ TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
     UseGame(c.game);
     MultiGameOptions& options = MULTI_GameOptions();
     UiWindow* dialog = OpenDialog(1);
-    UiDropdownList* list = DropdownBoundTo(
-        dialog, c.torvin_variable ? &options.torvin_game_type : &options.game_type);
+    UiDropdownList* list =
+        DropdownBoundTo(dialog, c.torvin_variable ? &options.torvin_game_type : &options.game_type);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->num_values, static_cast<int>(c.values.size()));
     for (size_t i = 0; i < c.values.size(); ++i) {
       EXPECT_EQ(list->values[i], c.values[i]);
     }
     // The other variable has no list in this game.
-    EXPECT_EQ(DropdownBoundTo(dialog, c.torvin_variable ? &options.game_type
-                                                        : &options.torvin_game_type),
-              nullptr);
+    EXPECT_EQ(
+        DropdownBoundTo(dialog, c.torvin_variable ? &options.game_type : &options.torvin_game_type),
+        nullptr);
     const int last = static_cast<int>(c.values.size()) - 1;
     Choose(list, last);
     EXPECT_EQ(RowStartingWith(dialog, "Game type"), "Game type " + c.values[last]);
@@ -616,19 +614,32 @@ struct ArgsCase {
 
 TEST_F(MultiStartTest, GameArgumentsPerGameAndOptions) {
   const ArgsCase cases[] = {
-      {"initial server", kMurk, 1, [](MultiGameOptions&) {},
+      {"initial server",
+       kMurk,
+       1,
+       [](MultiGameOptions&) {},
        {"-iwad murk.wad", "-skill 3", "-warp 1 1", "-server", "-port 2342"}},
-      {"initial warp", kMurk, 0, [](MultiGameOptions&) {},
+      {"initial warp",
+       kMurk,
+       0,
+       [](MultiGameOptions&) {},
        {"-iwad murk.wad", "-skill 3", "-warp 1 1"}},
-      {"skill 0, deathmatch", kMurk, 1,
+      {"skill 0, deathmatch",
+       kMurk,
+       1,
        [](MultiGameOptions& o) {
          o.skill = 0;
          o.game_type = 1;
        },
        {"-iwad murk.wad", "-skill 1", "-warp 1 1", "-server", "-port 2342", "-deathmatch"}},
-      {"deathmatch 2.0", kMurk, 1, [](MultiGameOptions& o) { o.game_type = 2; },
+      {"deathmatch 2.0",
+       kMurk,
+       1,
+       [](MultiGameOptions& o) { o.game_type = 2; },
        {"-iwad murk.wad", "-skill 3", "-warp 1 1", "-server", "-port 2342", "-altdeath"}},
-      {"deathmatch 3.0, timer, private", kMurk, 1,
+      {"deathmatch 3.0, timer, private",
+       kMurk,
+       1,
        [](MultiGameOptions& o) {
          o.game_type = 3;
          o.time_limit = 20;
@@ -637,11 +648,19 @@ TEST_F(MultiStartTest, GameArgumentsPerGameAndOptions) {
        },
        {"-iwad murk.wad", "-skill 3", "-warp 1 1", "-server", "-port 2400", "-dm3", "-timer 20",
         "-privateserver"}},
-      {"torvin items respawn", kTorvin, 1, [](MultiGameOptions& o) { o.torvin_game_type = 1; },
+      {"torvin items respawn",
+       kTorvin,
+       1,
+       [](MultiGameOptions& o) { o.torvin_game_type = 1; },
        {"-iwad torvin1.wad", "-skill 3", "-warp 1", "-server", "-port 2342", "-altdeath"}},
-      {"torvin normal deathmatch", kTorvin, 1, [](MultiGameOptions&) {},
+      {"torvin normal deathmatch",
+       kTorvin,
+       1,
+       [](MultiGameOptions&) {},
        {"-iwad torvin1.wad", "-skill 3", "-warp 1", "-server", "-port 2342"}},
-      {"ulvar class and monsters", kUlvar, 0,
+      {"ulvar class and monsters",
+       kUlvar,
+       0,
        [](MultiGameOptions& o) {
          o.character_class = 2;
          o.no_monsters = 1;
@@ -649,9 +668,10 @@ TEST_F(MultiStartTest, GameArgumentsPerGameAndOptions) {
          o.respawn_monsters = 1;
          o.map = 42;
        },
-       {"-iwad ulvar.wad", "-skill 3", "-class 2", "-nomonsters", "-fast", "-respawn",
-        "-warp 42"}},
-      {"warp never writes server options", kVeyloth, 0,
+       {"-iwad ulvar.wad", "-skill 3", "-class 2", "-nomonsters", "-fast", "-respawn", "-warp 42"}},
+      {"warp never writes server options",
+       kVeyloth,
+       0,
        [](MultiGameOptions& o) {
          o.game_type = 1;
          o.time_limit = 10;
@@ -660,7 +680,9 @@ TEST_F(MultiStartTest, GameArgumentsPerGameAndOptions) {
          o.map = 4;
        },
        {"-iwad veyloth.wad", "-skill 3", "-warp 3 4"}},
-      {"extra parameters and wads", kMurk, 1,
+      {"extra parameters and wads",
+       kMurk,
+       1,
        [](MultiGameOptions& o) {
          o.extra_parameters[1] = "-nosound -nomusic";
          o.extra_parameters[2] = "";
@@ -730,9 +752,9 @@ TEST_F(MultiStartTest, ServerStartRunsTheGameWithTheLinesAndEndsTheTool) {
 
   EXPECT_EXIT(menu::Press(KC_F10), testing::ExitedWithCode(0), "");
   const std::vector<std::string> expected = {
-      "-iwad murk.wad", "-skill 1",      "-warp 3 2", "-server",
-      "-port 2342",     "-altdeath",     "-timer 15", "-privateserver",
-      "-file",          "\"/srv/my wads/big one.wad\"", "-game", "murk"};
+      "-iwad murk.wad", "-skill 1",  "-warp 3 2",      "-server", "-port 2342",
+      "-altdeath",      "-timer 15", "-privateserver", "-file",   "\"/srv/my wads/big one.wad\"",
+      "-game",          "murk"};
   EXPECT_EQ(LaunchedLines(), expected);
   // Both configuration files were saved before the game ran.
   EXPECT_TRUE(fs::exists(dir() / "default.cfg"));
