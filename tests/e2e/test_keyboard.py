@@ -158,3 +158,18 @@ def test_escape_at_the_prompt_keeps_the_key(sandbox):
     assert screen.span(*key_cell(screen, "Move Forward"), 8) == "UP      "
     save_and_quit(tool)
     assert sandbox.config_values("ulvar.cfg")["key_up"] == "72"  # the Up arrow's scan code
+
+
+@pytest.mark.xfail(strict=True, reason="the action bar names an action's letter by the layout's"
+                   " name of the key at that letter's US position (Q on a French keyboard),"
+                   " while the action answers the letter the layout types")
+def test_action_letters_are_shown_as_the_layout_types_them(sandbox, keyboard_layout):
+    keyboard_layout("fr")
+    tool = sandbox.start("-game", "ulvar")
+    tool.wait_text("Main Menu")
+    tool.click_text("Configure Display")
+    screen = tool.wait_text("Display Configuration")
+    # The key that types "a" opens the advanced options, so "a" is what the bar must name.
+    tool.key("a")
+    tool.wait_text("Advanced display options")
+    assert "A=Advanced" in screen and "Q=Advanced" not in screen
