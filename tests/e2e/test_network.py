@@ -173,3 +173,32 @@ def test_joining_a_found_server_writes_its_address_and_its_data_file(sandbox, pe
     assert sorted(sandbox.work_files()) == sorted(["default.cfg", "quince-murk.cfg",
                                                    *DATA_FILES])
     assert sandbox.temp_files() == []
+
+
+def test_typed_address_is_joined_with_the_chosen_class(sandbox):
+    sandbox.add_data_files("ulvar.wad")
+    tool = sandbox.start("-game", "ulvar")
+    tool.wait_text("Main Menu")
+    tool.click_text("Join a Network Game")
+    tool.wait_text("Join multiplayer game")
+
+    # Without an address "Connect" only asks for one.
+    tool.key("F10")
+    tool.wait_text("Please enter a server address")
+    tool.key("Escape")
+    tool.wait_gone("Please enter a server address")
+    assert sandbox.standin_runs() == []
+
+    tool.key("Return")  # the address box has the focus
+    tool.type("192.0.2.9:5029")
+    tool.key("Return")
+    tool.click_text("Fighter")
+    tool.click_text("Mage")
+    screen = tool.wait_gone("Cleric")
+    assert "192.0.2.9:5029" in screen and "Mage" in screen
+    tool.key("F10")
+    assert tool.wait_exit() == 0
+    (run,) = sandbox.standin_runs()
+    assert run["program"] == "quince-ulvar"
+    assert response_text(sandbox, run) == (
+        "-connect 192.0.2.9:5029\n-class 2\n-iwad ulvar.wad\n-game\nulvar\n")
