@@ -3,6 +3,7 @@
 #include "ui/screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -99,6 +100,13 @@ struct ScreenState {
   bool present_due = true;
   // The look of each cell as the surface shows it.
   CellLooks shown{};
+  // After a refresh of the whole screen: the cells it showed, its blink phase and whether any
+  // of them blinked. While the buffer still holds the same bytes and the phase does not matter,
+  // the next refresh has nothing to draw, which one comparison of the buffer tells.
+  bool settled = false;
+  UiScreen settled_cells{};
+  bool settled_visible = false;
+  bool settled_blinks = false;
   std::unique_ptr<UiScreen> buffer;
   Palette palette = kDefaultPalette;
   // Pixel size of the character area in window coordinates, fixed before the high-DPI step,
@@ -179,6 +187,7 @@ const UiFont* ResolveHighDpi(const UiFont* font, SDL_Renderer* renderer) {
 
 void ForgetPicture() {
   state.shown.fill(kUnknownLook);
+  state.settled = false;
   state.texture_stale = true;
   state.present_due = true;
   state.streaming_failed = false;
@@ -233,16 +242,23 @@ void DrawCell(uint8_t* pixels, int pitch, int column, int row, CellLook look) {
 // the box around them.
 CellBox Rasterise(int x1, int y1, int x2, int y2) {
   CellBox changed;
+  const bool visible = BlinkVisible();
+  if (state.settled && (visible == state.settled_visible || !state.settled_blinks) &&
+      *state.buffer == state.settled_cells) {
+    return changed;
+  }
   SDL_Surface* surface = state.surface.get();
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
     return changed;
   }
-  const bool visible = BlinkVisible();
   auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  bool blinks = false;
   for (int row = y1; row < y2; ++row) {
     for (int column = x1; column < x2; ++column) {
       const int index = row * UI_SCREEN_W + column;
-      const CellLook look = LookOf(state.buffer->data() + index * 2, visible);
+      const uint8_t* cell = state.buffer->data() + index * 2;
+      blinks = blinks || (cell[1] & UI_ATTR_BLINK) != 0;
+      const CellLook look = LookOf(cell, visible);
       if (look != state.shown[index]) {
         DrawCell(pixels, surface->pitch, column, row, look);
         state.shown[index] = look;
@@ -252,6 +268,13 @@ CellBox Rasterise(int x1, int y1, int x2, int y2) {
   }
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
+  }
+  // Only a refresh of every cell brings the whole surface in line with the buffer.
+  state.settled = x1 == 0 && y1 == 0 && x2 == UI_SCREEN_W && y2 == UI_SCREEN_H;
+  if (state.settled) {
+    state.settled_cells = *state.buffer;
+    state.settled_visible = visible;
+    state.settled_blinks = blinks;
   }
   return changed;
 }
@@ -653,9 +676,22 @@ int UI_AnyBlinkingCell() {
   if (!state.buffer) {
     return 0;
   }
-  const UiScreen& cells = *state.buffer;
-  for (int i = 1; i < UI_SCREEN_BYTES; i += 2) {
-    if ((cells[i] & UI_ATTR_BLINK) != 0) {
+  // Every wait asks, so the attributes are tested eight cells at a time: the blink bit of each
+  // cell is the top bit of its second byte, whatever the byte order of a word.
+  static const uint64_t kBlinkBits = [] {
+    const std::array<uint8_t, 8> pattern = {0, UI_ATTR_BLINK, 0, UI_ATTR_BLINK,
+                                            0, UI_ATTR_BLINK, 0, UI_ATTR_BLINK};
+    uint64_t bits = 0;
+    std::memcpy(&bits, pattern.data(), sizeof bits);
+    return bits;
+  }();
+  const uint8_t* cells = state.buffer->data();
+  for (int i = 0; i < UI_SCREEN_BYTES; i += 16) {
+    uint64_t first = 0;
+    uint64_t second = 0;
+    std::memcpy(&first, cells + i, sizeof first);
+    std::memcpy(&second, cells + i + 8, sizeof second);
+    if (((first | second) & kBlinkBits) != 0) {
       return 1;
     }
   }
