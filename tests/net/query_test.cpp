@@ -370,14 +370,22 @@ TEST_F(QueryTest, ListedServerAnsweringBeforeItsQueryIsReportedWithPing0AndNotQu
 }
 
 TEST_F(QueryTest, UnresolvableMasterServerEndsTheSearchBeforeItStarts) {
-  // Digits and dots that are no address: refused by the resolver without asking any name server.
-  setenv(QUERY_MASTER_SERVER_VARIABLE, "999.999.999.999:2342", 1);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(NET_StartMasterQuery());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Warning: Failed to resolve address for master server: 999.999.999.999:2342\n");
-  EXPECT_EQ(NET_QueryTargetCount(), 0);
-  EXPECT_FALSE(NET_QueryPoll(Record, &reports));
+  const char* const masters[] = {
+      // Digits and dots that are no address: refused without asking any name server.
+      "999.999.999.999:2342",
+      // Port 0, where nothing can be sent, counts as no address.
+      "127.0.0.1:0",
+  };
+  for (const char* master : masters) {
+    setenv(QUERY_MASTER_SERVER_VARIABLE, master, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(NET_StartMasterQuery()) << master;
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        std::string("Warning: Failed to resolve address for master server: ") + master + "\n");
+    EXPECT_EQ(NET_QueryTargetCount(), 0) << master;
+    EXPECT_FALSE(NET_QueryPoll(Record, &reports)) << master;
+  }
 }
 
 // Lists and settings that would have the search send where nothing can be sent.
@@ -419,16 +427,6 @@ TEST_F(QueryHostileTest, BroadcastThatCannotBeSentEndsTheSearchWithoutAnswers) {
   NET_SDL_ResetForTests();
   ARG_Reset();
   NET_SDL_InitClient();
-}
-
-TEST_F(QueryHostileTest, MasterServerAtPortZeroIsNotAsked) {
-  setenv(QUERY_MASTER_SERVER_VARIABLE, "127.0.0.1:0", 1);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(NET_StartMasterQuery());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Warning: Failed to resolve address for master server: 127.0.0.1:0\n");
-  EXPECT_EQ(NET_QueryTargetCount(), 0);
-  EXPECT_FALSE(NET_QueryPoll(Record, &reports));
 }
 
 TEST_F(QueryTest, PollWithoutASearchReportsNothingRunning) {
