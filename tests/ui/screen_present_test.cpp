@@ -183,14 +183,27 @@ TEST_F(PresentTest, UnchangedScreenIsPresentedOnceAndThenNotAgain) {
 }
 
 TEST_F(PresentTest, CellChangedOutsideTheRefreshedRectangleWaitsForItsOwnRefresh) {
+  // Each rectangle misses the screen's edge where the changed cell lies by one line.
+  struct Case {
+    int cell_x, cell_y;
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {0, 5, 1, 0, 79, 25},   {40, 0, 0, 1, 80, 24},  {79, 5, 0, 0, 79, 25},
+      {40, 24, 0, 0, 80, 24}, {50, 20, 0, 0, 40, 25},
+  };
   Refresh(0, 0, 80, 25);
-  PutCell(50, 20, 219, 0x0c);
-  Refresh(0, 0, 40, 25);
-  EXPECT_EQ(presents, 1) << "the changed cell lies outside the rectangle";
-  EXPECT_EQ(reference.Mismatch(), "");
-  Refresh(40, 0, 40, 25);
-  EXPECT_EQ(presents, 2);
-  EXPECT_EQ(reference.Mismatch(), "");
+  uint8_t glyph = 'a';
+  for (const Case& c : cases) {
+    const int before = presents;
+    PutCell(c.cell_x, c.cell_y, glyph++, 0x0c);
+    Refresh(c.x, c.y, c.w, c.h);
+    EXPECT_EQ(presents, before) << "the changed cell lies outside the rectangle";
+    EXPECT_EQ(reference.Mismatch(), "") << c.cell_x << "," << c.cell_y;
+    Refresh(0, 0, 80, 25);
+    EXPECT_EQ(presents, before + 1);
+    EXPECT_EQ(reference.Mismatch(), "") << c.cell_x << "," << c.cell_y;
+  }
 }
 
 TEST_F(PresentTest, BlinkPhaseChangePresentsOnlyWhenACellBlinks) {
