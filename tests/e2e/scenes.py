@@ -9,8 +9,6 @@ drawn hovered.
 import os
 import time
 
-import harness
-
 GAME = "ulvar"
 FONT = "normal"
 SHOT_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",

@@ -1,7 +1,5 @@
 """Leaving the tool through the quit prompt, and the main menu's key sequence that loads the
 alternate defaults: what reaches the configuration files, and what does not."""
-import pytest
-
 import harness
 
 SEQUENCE = ["Up", "Up", "Down", "Down", "Left", "Right", "Left", "Right", "b", "a", "Return"]
