@@ -17,7 +17,9 @@
 #include "config.h"
 #include "game/games.h"
 #include "platform/platform.h"
+#ifdef QUINCE_UI_STANDIN
 #include "ui_standin.h"
+#endif
 #include "win_test_support.h"
 
 namespace {
@@ -54,7 +56,6 @@ class LaunchWin32 : public ::testing::Test {
                             (scratch_.path() / "command-lines.txt").string());
     unsetenv("QUINCE_STANDIN_STATUS");
     SETUP_SetGame(SETUP_GameTable()[0]);
-    UI_StandinLog().clear();
   }
 
   void TearDown() override {
@@ -203,11 +204,14 @@ TEST_F(LaunchWin32, StaleResponseFileOfAnEarlierRunIsReplaced) {
   EXPECT_EQ(Records("line"), std::vector<std::string>{"-fresh"});
 }
 
+#ifdef QUINCE_UI_STANDIN
 // The controls test with two variables bound and both files loaded from the working directory.
+// It draws on the desktop, which only the stand-in has without SDL's screen.
 class TestControlsWin32 : public LaunchWin32 {
  protected:
   void SetUp() override {
     LaunchWin32::SetUp();
+    UI_StandinLog().clear();
     CFG_Reset();
     CFG_BindInt("mouse_sensitivity", &sensitivity_);
     CFG_BindInt("fullscreen", &fullscreen_);
@@ -265,5 +269,6 @@ TEST_F(TestControlsWin32, TestActionIsKeyTAndStartsTheGame) {
   EXPECT_EQ(Records("line").front(), "-testcontrols");
   delete action;
 }
+#endif
 
 }  // namespace
