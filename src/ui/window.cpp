@@ -22,7 +22,12 @@ namespace {
 constexpr size_t kKeyTextSize = 10;
 constexpr size_t kMessageSize = 256;
 
+// An action answers the letter the layout types, not a key position: a letter is shown as itself,
+// since naming it by the key at its US position would show another letter under other layouts.
 std::string KeyText(int key) {
+  if (key >= 'a' && key <= 'z') {
+    return std::string(1, static_cast<char>(key - 'a' + 'A'));
+  }
   char buffer[kKeyTextSize];
   UI_DescribeKey(key, buffer, sizeof buffer);
   return buffer;

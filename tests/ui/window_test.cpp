@@ -2,6 +2,7 @@
 // drawing, message boxes and stacking.
 #include "ui/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "keycodes.h"
 #include "support/screen_text.h"
 #include "ui/draw.h"
+#include "ui/keynames.h"
 #include "ui/label.h"
 #include "ui/separator.h"
 #include "ui/table.h"
@@ -331,6 +333,26 @@ TEST_F(WindowTest, DrawingShowsFrameTitleContentAndActionBar) {
   EXPECT_EQ(AttrAt(29, 14), 0x1f);
   EXPECT_EQ(AttrAt(24, 14) >> 4, UI_COLOUR_BLUE);
   EXPECT_EQ(AttrAt(23, 12), 0x1b);  // the frame in bright cyan
+}
+
+TEST_F(WindowTest, ActionLettersAreShownAsTheLayoutTypesThem) {
+  // A French layout: the key at the US "a" position types "q", and the other way round.
+  UI_SetKeyLayoutSource([](int scancode) -> const char* {
+    return scancode == SDL_SCANCODE_A ? "Q" : scancode == SDL_SCANCODE_Q ? "A" : nullptr;
+  });
+  UiWindow* window = UI_NewWindow("Settings");
+  AddSelectedBox(window, 30, 1);
+  UiWindowAction* advanced = UI_NewAction('a', "Advanced");
+  UI_WindowSetAction(window, UI_ACTION_CENTRE, advanced);
+  UI_DrawDesktop();
+  const std::string bar = ScreenText(23, 14, 34);
+  UI_SetKeyLayoutSource(nullptr);
+  EXPECT_NE(bar.find("A=Advanced"), std::string::npos) << bar;
+  EXPECT_NE(bar.find("ESC=Close"), std::string::npos) << bar;
+  int presses = 0;
+  UI_Connect(advanced, "pressed", CountSignal, &presses);
+  UI_WindowKey(window, 'a');
+  EXPECT_EQ(presses, 1);
 }
 
 TEST_F(WindowTest, HoveredActionIsCyanWithAWhiteKey) {
