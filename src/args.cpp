@@ -1,12 +1,14 @@
 // The program's argument list, option lookups and response-file expansion.
 #include "args.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "misc.h"
 #include "platform/platform.h"
@@ -33,29 +35,34 @@ void Append(std::vector<const char*>& list, const char* word, const char* path) 
   list.push_back(word);
 }
 
-// Reads the whole file into a terminated buffer that is kept for the rest of the run.
+// Reads the whole file into a terminated buffer that is kept for the rest of the run. The bytes
+// are read before the buffer is made, so a length that no read delivers (a directory reports an
+// absurd one) is an error before any memory is asked for.
 char* ReadWhole(std::FILE* file, const char* path, long& length) {
   length = M_OpenFileLength(file);
   if (length < 0) {
     I_Error("Failed to read full contents of '%s'", path);
   }
+  std::string content;
   std::unique_ptr<char[]> buffer;
   try {
-    buffer = std::make_unique<char[]>(static_cast<std::size_t>(length) + 1);
+    char chunk[65536];
+    while (content.size() < static_cast<std::size_t>(length)) {
+      const std::size_t wanted =
+          std::min(sizeof chunk, static_cast<std::size_t>(length) - content.size());
+      const std::size_t got = std::fread(chunk, 1, wanted, file);
+      if (got == 0) {
+        I_Error("Failed to read full contents of '%s'", path);
+      }
+      content.append(chunk, got);
+    }
+    buffer = std::make_unique<char[]>(content.size() + 1);
   } catch (const std::bad_alloc&) {
-    // Directories report absurd lengths; nothing that size can be a response file.
+    // More than memory holds: no response file is that large.
     I_Error("Failed to read full contents of '%s'", path);
   }
-  long done = 0;
-  while (done < length) {
-    const std::size_t got =
-        std::fread(buffer.get() + done, 1, static_cast<std::size_t>(length - done), file);
-    if (got == 0) {
-      I_Error("Failed to read full contents of '%s'", path);
-    }
-    done += static_cast<long>(got);
-  }
-  buffer[static_cast<std::size_t>(length)] = '\0';
+  std::memcpy(buffer.get(), content.data(), content.size());
+  buffer[content.size()] = '\0';
   g_args.buffers.push_back(std::move(buffer));
   return g_args.buffers.back().get();
 }

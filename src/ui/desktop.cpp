@@ -20,7 +20,10 @@ struct Desktop {
   std::string title;
 };
 
-Desktop desktop;
+// Never destroyed: the program ends through exit() with its windows open (quitting, launching,
+// fatal errors), and the windows must stay owned by the desktop until the very end rather than
+// be orphaned by the list's destructor running first.
+Desktop& desktop = *new Desktop;
 
 constexpr uint8_t kBackdropGlyph = 177;  // ▒
 constexpr uint8_t kBackdropAttr = 0x17;  // grey on blue

@@ -1,0 +1,319 @@
+// Saving the configuration onto disks that fail: a full file system, a read-only or missing
+// configuration directory, and the process killed in the middle of saving. Every fault is real:
+// a small tmpfs mounted by the test (in a mount namespace of the test's own, so nothing shows
+// outside it), a directory that is not there, a SIGKILL.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "args.h"
+#include "config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Mounts made from here on are this process's own and vanish with it. Once per process.
+bool PrivateMounts() {
+  static const bool ok = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+                         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return ok;
+}
+
+// A few variables of each file, one of them a text that can be made as large as a test needs.
+struct Settings {
+  std::int32_t sensitivity = 5;
+  std::int32_t fullscreen = 1;
+  std::optional<std::string> driver = std::string("x11");
+  std::optional<std::string> name = std::string("player");
+
+  void Bind() {
+    CFG_BindInt("mouse_sensitivity", &sensitivity);
+    CFG_BindString("nickname", &name);
+    CFG_BindInt("fullscreen", &fullscreen);
+    CFG_BindString("video_driver", &driver);
+  }
+};
+
+class ConfigFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CFG_Reset();
+    ARG_Reset();
+    std::random_device seed;
+    root_ = fs::temp_directory_path() / ("quince-config-fault-" + std::to_string(seed()));
+    dir_ = root_ / "config";
+    fs::create_directories(dir_);
+  }
+
+  void TearDown() override {
+    CFG_Reset();
+    ARG_Reset();
+    if (mounted_) {
+      umount2(dir_.c_str(), MNT_DETACH);
+    }
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);
+    fs::remove_all(root_, ignored);
+  }
+
+  // Replaces the configuration directory by a tmpfs of `bytes` bytes.
+  void MountSmallFileSystem(std::size_t bytes) {
+    if (!PrivateMounts()) {
+      GTEST_SKIP() << "needs root to mount a file system of its own";
+    }
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    ASSERT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()), 0);
+    mounted_ = true;
+  }
+
+  void RemountReadOnly() {
+    ASSERT_EQ(mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  }
+
+  // Fills the file system holding the configuration directory until writing fails.
+  void FillFileSystem() {
+    std::ofstream filler(dir_ / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+
+  // Both files from the configuration directory, bound to `settings`.
+  void Load(Settings& settings, const fs::path& dir) {
+    CFG_Reset();
+    CFG_SetConfigDirForTests(dir.string() + "/");
+    CFG_SetFileNames("main.cfg", "extra.cfg");
+    settings.Bind();
+    ::testing::internal::CaptureStdout();
+    CFG_Load();
+    ::testing::internal::GetCapturedStdout();
+  }
+
+  // Writes the two old files that a failed save must leave as they are.
+  void WriteOldFiles() {
+    WriteBytes(dir_ / "main.cfg", old_main_);
+    WriteBytes(dir_ / "extra.cfg", old_extra_);
+  }
+
+  void ExpectOldFilesIntact() {
+    EXPECT_EQ(ReadBytes(dir_ / "main.cfg"), old_main_);
+    EXPECT_EQ(ReadBytes(dir_ / "extra.cfg"), old_extra_);
+  }
+
+  // Saves, and returns what the save printed on both streams.
+  std::string Save() {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    CFG_Save();
+    return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+  }
+
+  fs::path root_;
+  fs::path dir_;
+  bool mounted_ = false;
+  const std::string old_main_ =
+      "mouse_sensitivity             7\nnickname                      \"old name\"\n";
+  const std::string old_extra_ =
+      "fullscreen                    0\nvideo_driver                  \"wayland\"\n";
+};
+
+// The new content is larger than the disk, or there is no room at all, or the main file fits and
+// the extra file no longer does: each file that cannot be written whole stays byte for byte as
+// it was, and no temporary file is left behind to fill the disk further.
+struct FullCase {
+  const char* name;
+  std::size_t main_text_bytes;   // size of the new nickname (main file)
+  std::size_t extra_text_bytes;  // size of the new video driver (extra file)
+  bool fill_first;               // fill the file system before saving
+  bool main_fits;                // whether the new main file is expected to be written
+};
+
+class ConfigFullDiskTest : public ConfigFaultTest,
+                           public ::testing::WithParamInterface<FullCase> {};
+
+TEST_P(ConfigFullDiskTest, SaveOntoAFullFileSystemLeavesTheOldFilesIntact) {
+  const FullCase& c = GetParam();
+  MountSmallFileSystem(64 * 1024);
+  if (IsSkipped()) {
+    return;
+  }
+  WriteOldFiles();
+  if (c.fill_first) {
+    FillFileSystem();
+  }
+  const std::vector<std::string> before = Entries(dir_);
+  Settings settings;
+  Load(settings, dir_);
+  ASSERT_EQ(settings.sensitivity, 7);
+  settings.sensitivity = 9;
+  settings.name = std::string(c.main_text_bytes, 'n');
+  settings.driver = std::string(c.extra_text_bytes, 'd');
+
+  EXPECT_EQ(Save(), "");
+  EXPECT_EQ(ReadBytes(dir_ / "extra.cfg"), old_extra_);
+  if (c.main_fits) {
+    Settings reread;
+    Load(reread, dir_);
+    EXPECT_EQ(reread.sensitivity, 9);
+    EXPECT_EQ(reread.name, settings.name);
+    EXPECT_EQ(reread.driver, "wayland");
+    Load(settings, dir_);
+  } else {
+    EXPECT_EQ(ReadBytes(dir_ / "main.cfg"), old_main_);
+  }
+  EXPECT_EQ(Entries(dir_), before);
+
+  // Once there is room again, the same save goes through.
+  std::error_code ignored;
+  fs::remove(dir_ / "filler", ignored);
+  settings.sensitivity = 9;
+  settings.name = std::string("new name");
+  settings.driver = std::string("kmsdrm");
+  Save();
+  Settings reread;
+  Load(reread, dir_);
+  EXPECT_EQ(reread.sensitivity, 9);
+  EXPECT_EQ(reread.name, "new name");
+  EXPECT_EQ(reread.driver, "kmsdrm");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    ConfigFullDiskTest,
+    ::testing::Values(FullCase{"LargerThanTheDisk", 200 * 1024, 200 * 1024, false, false},
+                      FullCase{"DiskAlreadyFull", 16, 16, true, false},
+                      FullCase{"MainFitsExtraDoesNot", 16 * 1024, 100 * 1024, false, true}),
+    [](const ::testing::TestParamInfo<FullCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST_F(ConfigFaultTest, ReadOnlyConfigurationDirectoryKeepsTheOldFilesAndReportsNothing) {
+  if (geteuid() == 0) {
+    // Permissions do not stop root: only a read-only file system does.
+    MountSmallFileSystem(64 * 1024);
+    if (IsSkipped()) {
+      return;
+    }
+    WriteOldFiles();
+    RemountReadOnly();
+  } else {
+    WriteOldFiles();
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  Settings settings;
+  Load(settings, dir_);
+  EXPECT_EQ(settings.driver, "wayland");
+  settings.driver = std::string("kmsdrm");
+  EXPECT_EQ(Save(), "");
+  ExpectOldFilesIntact();
+  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"extra.cfg", "main.cfg"}));
+}
+
+TEST_F(ConfigFaultTest, MissingConfigurationDirectoryKeepsTheDefaultsAndCreatesNothing) {
+  const fs::path missing = root_ / "not-there";
+  Settings settings;
+  Load(settings, missing);
+  EXPECT_EQ(settings.sensitivity, 5);
+  EXPECT_EQ(settings.driver, "x11");
+  settings.sensitivity = 8;
+  EXPECT_EQ(Save(), "");
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(Entries(root_), std::vector<std::string>{"config"});
+}
+
+// A child saves over and over, alternating between two versions of the files, until it is killed
+// at a moment of the parent's choosing. Whenever that is, each file holds one version or the
+// other in full, never a mixture or a part.
+TEST_F(ConfigFaultTest, KilledWhileSavingLeavesTheOldOrTheNewFileNeverAPart) {
+  Settings settings;
+  Load(settings, dir_);
+  // Large enough that a write takes a while and a kill lands inside one.
+  const std::string first(256 * 1024, 'a');
+  const std::string second(300 * 1024, 'b');
+  settings.name = first;
+  settings.driver = first;
+  Save();
+  const std::string main_a = ReadBytes(dir_ / "main.cfg");
+  const std::string extra_a = ReadBytes(dir_ / "extra.cfg");
+  settings.name = second;
+  settings.driver = second;
+  Save();
+  const std::string main_b = ReadBytes(dir_ / "main.cfg");
+  const std::string extra_b = ReadBytes(dir_ / "extra.cfg");
+  ASSERT_NE(main_a, main_b);
+
+  std::mt19937 random(12345);
+  int saw_second_version = 0;
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) {
+        settings.name = (i % 2 == 0) ? first : second;
+        settings.driver = settings.name;
+        CFG_Save();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const std::string main_now = ReadBytes(dir_ / "main.cfg");
+    const std::string extra_now = ReadBytes(dir_ / "extra.cfg");
+    EXPECT_TRUE(main_now == main_a || main_now == main_b) << main_now.size() << " bytes";
+    EXPECT_TRUE(extra_now == extra_a || extra_now == extra_b) << extra_now.size() << " bytes";
+    saw_second_version += main_now == main_b ? 1 : 0;
+    // The reader sees a whole file too.
+    Settings reread;
+    Load(reread, dir_);
+    EXPECT_TRUE(reread.name == first || reread.name == second);
+    // A killed save may leave its unfinished temporary file; it never takes a file's name.
+    for (const std::string& name : Entries(dir_)) {
+      EXPECT_TRUE(name == "main.cfg" || name == "extra.cfg" ||
+                  name.find(".tmp-") != std::string::npos)
+          << name;
+    }
+    Load(settings, dir_);  // the reader took the bindings
+  }
+  RecordProperty("kills", 25);
+  RecordProperty("second_version_seen", saw_second_version);
+}
+
+}  // namespace
