@@ -160,16 +160,26 @@ def test_escape_at_the_prompt_keeps_the_key(sandbox):
     assert sandbox.config_values("ulvar.cfg")["key_up"] == "72"  # the Up arrow's scan code
 
 
-@pytest.mark.xfail(strict=True, reason="the action bar names an action's letter by the layout's"
-                   " name of the key at that letter's US position (Q on a French keyboard),"
-                   " while the action answers the letter the layout types")
-def test_action_letters_are_shown_as_the_layout_types_them(sandbox, keyboard_layout):
+# (main-menu entry, its window, the action's letter, its label, the window the action opens)
+ACTION_LETTERS = [
+    ("Configure Display", "Display Configuration", "a", "Advanced", "Advanced display options"),
+    # On a French keyboard the key at the US "W" prints "Z".
+    ("Start a Network Game", "Start multiplayer game", "w", "Add WADs", "Add WADs"),
+]
+
+
+@pytest.mark.parametrize("entry, title, letter, label, opened", ACTION_LETTERS,
+                         ids=[a[2] for a in ACTION_LETTERS])
+def test_action_letters_are_shown_as_the_layout_types_them(sandbox, keyboard_layout, entry,
+                                                           title, letter, label, opened):
     keyboard_layout("fr")
     tool = sandbox.start("-game", "ulvar")
     tool.wait_text("Main Menu")
-    tool.click_text("Configure Display")
-    screen = tool.wait_text("Display Configuration")
-    # The key that types "a" opens the advanced options, so "a" is what the bar must name.
-    tool.key("a")
-    tool.wait_text("Advanced display options")
-    assert "A=Advanced" in screen and "Q=Advanced" not in screen
+    tool.click_text(entry)
+    screen = tool.wait_text(title)
+    assert "%s=%s" % (letter.upper(), label) in screen
+    # The key that types the letter is the one that runs the action: the window it opens
+    # adds its title to the screen (which may show the same words already, in the bar).
+    shown = len(screen.find_all(opened))
+    tool.key(letter)
+    tool.wait_screen(lambda s: len(s.find_all(opened)) > shown, "the window %r" % opened)
