@@ -1,0 +1,156 @@
+// Start-up, memory and idle benchmarks of the built tool against the floor program.
+#include "process_bench.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "bench_util.h"
+#include "frame_report.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+constexpr const char* kReportFile = "frame-report.bin";
+
+// Starts the program with the frame report and the mode in its environment.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& mode) {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    variables.emplace_back(*entry);
+  }
+  variables.push_back(std::string(kReportVariable) + "=" + kReportFile);
+  variables.push_back(std::string(kModeVariable) + "=" + mode);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) {
+    envp.push_back(variable.data());
+  }
+  envp.push_back(nullptr);
+  unlink(kReportFile);
+  // The tool's progress lines are not figures.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
+    std::fprintf(stderr, "cannot start %s\n", argv[0]);
+    std::exit(1);
+  }
+  return pid;
+}
+
+struct FirstFrame {
+  double ms = 0;    // from just before the program was started to its first present
+  long rss_kb = 0;  // peak resident memory
+  int width = 0;
+  int height = 0;
+};
+
+FirstFrame RunToFirstFrame(const std::vector<std::string>& args) {
+  const int64_t start = NowNs();
+  const pid_t pid = Spawn(args, "first-frame");
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s did not end at its first frame (status %d)\n", args[0].c_str(),
+                 status);
+    std::exit(1);
+  }
+  const std::optional<FrameReport> report = ReadFrameReport(kReportFile);
+  if (!report || report->presents < 1) {
+    std::fprintf(stderr, "%s presented no frame\n", args[0].c_str());
+    std::exit(1);
+  }
+  return {static_cast<double>(report->first_present_ns - start) / 1e6, usage.ru_maxrss,
+          report->width, report->height};
+}
+
+}  // namespace
+
+void StartupAndMemoryBench(const std::string& tool, const std::string& floor, int pairs) {
+  const std::vector<std::string> tool_args = {tool, "-game", "murk"};
+  // The first runs fill the page cache and wake the X server; they also give the window size.
+  const FirstFrame sample = RunToFirstFrame(tool_args);
+  const std::vector<std::string> floor_args = {floor, std::to_string(sample.width),
+                                               std::to_string(sample.height)};
+  RunToFirstFrame(floor_args);
+
+  std::vector<double> tool_ms, floor_ms, time_ratios, tool_kb, floor_kb, memory_ratios;
+  for (int i = 0; i < pairs; ++i) {
+    FirstFrame t, f;
+    // Alternating the order cancels a drift of the machine within a pair.
+    if (i % 2 == 0) {
+      t = RunToFirstFrame(tool_args);
+      f = RunToFirstFrame(floor_args);
+    } else {
+      f = RunToFirstFrame(floor_args);
+      t = RunToFirstFrame(tool_args);
+    }
+    tool_ms.push_back(t.ms);
+    floor_ms.push_back(f.ms);
+    time_ratios.push_back(t.ms / f.ms);
+    tool_kb.push_back(static_cast<double>(t.rss_kb));
+    floor_kb.push_back(static_cast<double>(f.rss_kb));
+    memory_ratios.push_back(static_cast<double>(t.rss_kb) / static_cast<double>(f.rss_kb));
+  }
+  Figure("window_width", sample.width);
+  Figure("window_height", sample.height);
+  Figure("startup_pairs", pairs);
+  Figure("startup_tool_ms", Median(tool_ms));
+  Figure("startup_floor_ms", Median(floor_ms));
+  Figure("startup_ratio", Median(time_ratios));
+  Figure("memory_tool_kb", Median(tool_kb));
+  Figure("memory_floor_kb", Median(floor_kb));
+  Figure("memory_ratio", Median(memory_ratios));
+}
+
+void IdleBench(const std::string& tool, int seconds) {
+  const pid_t pid = Spawn({tool, "-game", "murk"}, "run");
+  const int64_t deadline = NowNs() + 20 * int64_t{1000000000};
+  std::optional<FrameReport> report;
+  while (!(report = ReadFrameReport(kReportFile)) && NowNs() < deadline) {
+    SleepNs(10000000);
+  }
+  if (!report) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::fprintf(stderr, "the tool showed no main menu\n");
+    std::exit(1);
+  }
+  // Let the window settle: the server maps and exposes it after the first frame.
+  SleepNs(1000000000);
+  const int64_t cpu_before = ProcessCpuNs(pid);
+  const int64_t frames_before = ReadFrameReport(kReportFile)->presents;
+  SleepNs(seconds * int64_t{1000000000});
+  const int64_t cpu_after = ProcessCpuNs(pid);
+  const int64_t frames_after = ReadFrameReport(kReportFile)->presents;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  if (cpu_before < 0 || cpu_after < 0) {
+    std::fprintf(stderr, "the tool ended while it should have been idle\n");
+    std::exit(1);
+  }
+  Figure("idle_seconds", seconds);
+  Figure("idle_frames_before", static_cast<double>(frames_before));
+  Figure("idle_cpu_ms", static_cast<double>(cpu_after - cpu_before) / 1e6);
+  Figure("idle_frames", static_cast<double>(frames_after - frames_before));
+}
+
+}  // namespace bench

@@ -1,0 +1,47 @@
+// The benchmark runner: one benchmark per call, its figures on standard output as "name value".
+// usage: quince-bench startup TOOL FLOOR [PAIRS] | idle TOOL [SECONDS] | loop | search |
+//        config DIR
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "config_bench.h"
+#include "loop_bench.h"
+#include "process_bench.h"
+
+namespace {
+
+int Usage() {
+  std::fputs(
+      "usage: quince-bench startup TOOL FLOOR [PAIRS] | idle TOOL [SECONDS] | loop | search | "
+      "config DIR\n",
+      stderr);
+  return 2;
+}
+
+int Optional(int argc, char* argv[], int index, int fallback) {
+  return argc > index ? std::atoi(argv[index]) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 2) {
+    return Usage();
+  }
+  const std::string which = argv[1];
+  if (which == "startup" && argc >= 4) {
+    bench::StartupAndMemoryBench(argv[2], argv[3], Optional(argc, argv, 4, 21));
+  } else if (which == "idle" && argc >= 3) {
+    bench::IdleBench(argv[2], Optional(argc, argv, 3, 10));
+  } else if (which == "loop") {
+    bench::LoopBench(15, 200);
+  } else if (which == "search") {
+    bench::SearchBench();
+  } else if (which == "config" && argc >= 3) {
+    bench::ConfigBench(argv[2], 21);
+  } else {
+    return Usage();
+  }
+  return 0;
+}
