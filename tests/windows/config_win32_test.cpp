@@ -23,12 +23,12 @@ using wintest::WriteBytes;
 
 // A few variables of each type, in both files.
 struct Storage {
-  std::int32_t sensitivity = 0;  // main, integer
-  std::int32_t key_up = 0;       // main, key
-  std::optional<std::string> chat;  // main, text
-  std::int32_t fullscreen = 0;   // extra, integer
-  std::int32_t opl_port = 0;     // extra, hexadecimal
-  float acceleration = 0;        // extra, float
+  std::int32_t sensitivity = 0;           // main, integer
+  std::int32_t key_up = 0;                // main, key
+  std::optional<std::string> chat;        // main, text
+  std::int32_t fullscreen = 0;            // extra, integer
+  std::int32_t opl_port = 0;              // extra, hexadecimal
+  float acceleration = 0;                 // extra, float
   std::optional<std::string> dmx_option;  // extra, text
 
   void Bind() {
@@ -108,8 +108,9 @@ TEST_F(ConfigWin32, SavedFilesHaveCrLfLineEndsAndReadBackExactly) {
   EXPECT_TRUE(EveryLineEndsInCrLf(extra_bytes)) << extra_bytes;
   EXPECT_NE(main_bytes.find("mouse_sensitivity             7\r\n"), std::string::npos);
   EXPECT_NE(main_bytes.find("key_up                        72\r\n"), std::string::npos);
-  EXPECT_NE(main_bytes.find("chatmacro0                    \"C:\\Games\\Murk, a path with blanks \"\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      main_bytes.find("chatmacro0                    \"C:\\Games\\Murk, a path with blanks \"\r\n"),
+      std::string::npos);
   EXPECT_NE(extra_bytes.find("opl_io_port                   0x388\r\n"), std::string::npos);
 
   Storage read;
@@ -191,7 +192,8 @@ TEST_F(ConfigWin32, MusicPackReadmeIsWrittenInBinaryMode) {
   ASSERT_TRUE(music_pack_path.has_value());
   const std::string readme = ReadBytes(*music_pack_path + "\\README.txt");
   EXPECT_EQ(readme.find('\r'), std::string::npos);
-  EXPECT_TRUE(readme.starts_with("Extract music packs into this directory in .flac or .ogg format;\n"))
+  EXPECT_TRUE(
+      readme.starts_with("Extract music packs into this directory in .flac or .ogg format;\n"))
       << readme;
   EXPECT_TRUE(readme.ends_with(">\n\n"));
 }

@@ -18,8 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using wintest::WriteMachineString;
 
-const std::string kUninstall = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-const std::string kCollector = "Software\\Wow6432Node\\Gloamworks Software\\Murk Collector's Edition";
+const std::string kUninstall =
+    "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const std::string kCollector =
+    "Software\\Wow6432Node\\Gloamworks Software\\Murk Collector's Edition";
 const std::string kStore = "Software\\Wow6432Node\\Lanternbox\\Games\\";
 const std::string kSteam = "Software\\Wow6432Node\\Valve\\Steam";
 
@@ -118,10 +120,9 @@ TEST_F(DataFilesWin32, SearchListTakesEveryPlaceInOrder) {
   WriteMachineString(kStore + "3170004211", "PATH", "D:\\Store\\Torvin");
   WriteMachineString(kSteam, "InstallPath", "C:\\Program Files (x86)\\Steam");
 
-  std::vector<std::string> expected = {".",        scratch_.str() + "\\tool",
-                                       "E:\\wads", "C:\\a",
-                                       "",         "D:\\b c",
-                                       "C:\\GAMES\\ULTIMATE", "C:\\Games\\Murk II"};
+  std::vector<std::string> expected = {
+      ".",       scratch_.str() + "\\tool", "E:\\wads",          "C:\\a", "",
+      "D:\\b c", "C:\\GAMES\\ULTIMATE",     "C:\\Games\\Murk II"};
   Append(expected, Under("C:\\Collector", kInstallSubdirectories));
   Append(expected, Under("D:\\Store\\Final Murk", kInstallSubdirectories));
   Append(expected, Under("D:\\Store\\Torvin", kInstallSubdirectories));
@@ -147,9 +148,9 @@ TEST_F(DataFilesWin32, ValuesThatAreNotPlainStringsAreIgnored) {
 
 TEST_F(DataFilesWin32, UnterminatedRegistryStringIsCutAfterItsSize) {
   wintest::WriteMachineValue(kSteam, "InstallPath", REG_SZ, "C:\\Steam");
-  EXPECT_EQ(DF_ReadRegistryString({PlatformRegistryRoot::LocalMachine, kSteam.c_str(),
-                                   "InstallPath"}),
-            "C:\\Steam");
+  EXPECT_EQ(
+      DF_ReadRegistryString({PlatformRegistryRoot::LocalMachine, kSteam.c_str(), "InstallPath"}),
+      "C:\\Steam");
   EXPECT_EQ(DF_SearchList()[2], "C:\\Steam\\" + kSteamSubdirectories[0]);
 }
 

@@ -60,8 +60,8 @@ class LaunchWin32 : public ::testing::Test {
 
   void TearDown() override {
     fs::current_path(old_cwd_);
-    for (const char* name : {"TEMP", "QUINCE_STANDIN_LOG", "QUINCE_STANDIN_COMMAND_LINE",
-                             "QUINCE_STANDIN_STATUS"}) {
+    for (const char* name :
+         {"TEMP", "QUINCE_STANDIN_LOG", "QUINCE_STANDIN_COMMAND_LINE", "QUINCE_STANDIN_STATUS"}) {
       unsetenv(name);
     }
   }
@@ -117,13 +117,13 @@ TEST_F(LaunchWin32, GameGetsTheResponseFileAndItsStatusIsReturned) {
   EXPECT_EQ(SETUP_RunLaunch(launch), 7);
 
   // Quote, own directory, executable, quote, blank, quote, at sign and path, quote.
-  EXPECT_EQ(CommandLines(), std::vector<std::string>{"\"" + OwnDirectory() +
-                                                     "\\quince-murk.exe\" \"@" + ResponseFile() +
-                                                     "\""});
+  EXPECT_EQ(CommandLines(),
+            std::vector<std::string>{"\"" + OwnDirectory() + "\\quince-murk.exe\" \"@" +
+                                     ResponseFile() + "\""});
   EXPECT_EQ(Records("argc"), std::vector<std::string>{"2"});
   EXPECT_EQ(Records("argv"), std::vector<std::string>{"@" + ResponseFile()});
   const std::vector<std::string> lines = {
-      "-warp 2 5", "-game",  "murk", "-config", "\"C:\\Program Files\\my game\\my.cfg\"",
+      "-warp 2 5", "-game",        "murk", "-config", "\"C:\\Program Files\\my game\\my.cfg\"",
       "-nogui",    "\"tab\there\""};
   EXPECT_EQ(Records("line"), lines);
   EXPECT_EQ(Records("cwd"), std::vector<std::string>{scratch_.str()});
@@ -241,9 +241,9 @@ TEST_F(TestControlsWin32, GameSeesTheUnsavedSettingsAndTheFilesStayUntouched) {
 
   const std::string tmp_main = temp_.string() + "\\tmp.cfg";
   const std::string tmp_extra = temp_.string() + "\\extratmp.cfg";
-  EXPECT_EQ(Records("line"), (std::vector<std::string>{"-testcontrols",
-                                                       "-config \"" + tmp_main + "\"",
-                                                       "-extraconfig \"" + tmp_extra + "\""}));
+  EXPECT_EQ(Records("line"),
+            (std::vector<std::string>{"-testcontrols", "-config \"" + tmp_main + "\"",
+                                      "-extraconfig \"" + tmp_extra + "\""}));
   EXPECT_EQ(Records("config"), (std::vector<std::string>{tmp_main, tmp_extra}));
   const std::vector<std::string> data = Records("data");
   EXPECT_NE(std::find(data.begin(), data.end(), "mouse_sensitivity             9"), data.end());

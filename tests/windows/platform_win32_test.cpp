@@ -26,10 +26,18 @@ TEST(PlatformWin32, SeparatorAndAbsolutePaths) {
     const char* path;
     bool absolute;
   } const cases[] = {
-      {"C:\\games\\murk.wad", true},  {"d:\\", true},        {"\\\\server\\share\\x", true},
-      {"C:murk.wad", false},          {"C:/games", false},   {"\\murk2", false},
-      {"murk.wad", false},            {".\\murk.wad", false}, {"", false},
-      {"/usr/games/murk.wad", false}, {"1:\\games", false},  {"\\", false},
+      {"C:\\games\\murk.wad", true},
+      {"d:\\", true},
+      {"\\\\server\\share\\x", true},
+      {"C:murk.wad", false},
+      {"C:/games", false},
+      {"\\murk2", false},
+      {"murk.wad", false},
+      {".\\murk.wad", false},
+      {"", false},
+      {"/usr/games/murk.wad", false},
+      {"1:\\games", false},
+      {"\\", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PLATFORM_IsAbsolutePath(c.path), c.absolute) << c.path;
