@@ -46,3 +46,12 @@ def make_sandbox(tmp_path, request):
 @pytest.fixture
 def sandbox(make_sandbox):
     return make_sandbox("normal")
+
+
+@pytest.fixture
+def keyboard_layout():
+    """Sets the X server's keyboard layout (keyboard_layout("fr")) for one test and gives the
+    previous settings back afterwards, so that no later test types under it."""
+    before = harness.keyboard_layout_settings()
+    yield lambda layout: harness.setxkbmap(layout)
+    harness.setxkbmap(*before)

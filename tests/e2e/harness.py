@@ -66,6 +66,31 @@ def xdotool(*args, timeout=WINDOW_TIMEOUT):
     return result.stdout
 
 
+def setxkbmap(*args):
+    """Runs setxkbmap on the test run's X server; returns what it prints."""
+    result = subprocess.run(["setxkbmap", *map(str, args)], capture_output=True, text=True,
+                            timeout=WINDOW_TIMEOUT)
+    if result.returncode != 0:
+        raise RuntimeError("setxkbmap %s failed: %s" % (" ".join(map(str, args)),
+                                                        result.stderr.strip()))
+    return result.stdout
+
+
+def keyboard_layout_settings():
+    """The X server's keyboard settings as setxkbmap arguments that set them again."""
+    query = {}
+    for line in setxkbmap("-query").splitlines():
+        if ":" in line:
+            name, value = line.split(":", 1)
+            query[name.strip()] = value.strip()
+    args = ["-rules", query.get("rules", "evdev"), "-model", query.get("model", "pc105"),
+            "-layout", query.get("layout", "us"), "-variant", query.get("variant", ""),
+            "-option", ""]
+    if query.get("options"):
+        args += ["-option", query["options"]]
+    return args
+
+
 def wait_until(predicate, timeout, what):
     deadline = time.monotonic() + timeout
     while True:

@@ -1,8 +1,6 @@
 """Binding keys in the keyboard window with real key presses: the key is captured by its
 physical position whatever keyboard layout the X server has, and reaches the main file as the
 PC scan code of that position once the settings are saved."""
-import subprocess
-
 import pytest
 
 import harness
@@ -20,30 +18,6 @@ SCAN_Q = 16
 SCAN_1 = 2
 SCAN_A = 30
 SCAN_RIGHT_SHIFT = 54
-
-
-def setxkbmap(*args):
-    result = subprocess.run(["setxkbmap", *args], capture_output=True, text=True,
-                            timeout=harness.WINDOW_TIMEOUT)
-    if result.returncode != 0:
-        raise RuntimeError("setxkbmap %s failed: %s" % (" ".join(args), result.stderr.strip()))
-    return result.stdout
-
-
-@pytest.fixture
-def keyboard_layout():
-    """Sets the X server's keyboard layout for one test and gives the previous one back, so
-    that no later test types under it."""
-    before = dict(line.split(":", 1) for line in setxkbmap("-query").splitlines()
-                  if ":" in line)
-    before = {k.strip(): v.strip() for k, v in before.items()}
-    yield lambda layout: setxkbmap(layout)
-    restore = ["-rules", before.get("rules", "evdev"), "-model", before.get("model", "pc105"),
-               "-layout", before.get("layout", "us"), "-variant", before.get("variant", ""),
-               "-option", ""]
-    if before.get("options"):
-        restore += ["-option", before["options"]]
-    setxkbmap(*restore)
 
 
 def open_keyboard_window(sandbox):
