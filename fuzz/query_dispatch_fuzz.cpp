@@ -102,40 +102,6 @@ void CheckTargets() {
   FUZZ_CHECK(NET_SDL_AddressCountForTests() == static_cast<int>(held.size()));
 }
 
-// Whether a datagram from the master lists an address with port 0. Sending a query there fails,
-// and a failed send ends the tool, so such inputs are left out until the query path skips them
-// (a known fault, tested by QueryHostileTest.MasterListingPortZeroDoesNotEndTheSearch).
-bool ListsPortZero(const std::uint8_t* payload, std::size_t length) {
-  if (length < 2) {
-    return false;
-  }
-  std::string text;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (payload[i] != 0) {
-      text += static_cast<char>(payload[i]);
-      continue;
-    }
-    if (NET_SDL_SplitAddressText(text.c_str(), NET_DEFAULT_PORT).port == 0) {
-      return true;
-    }
-    text.clear();
-  }
-  return false;
-}
-
-bool ListsPortZeroAnywhere(const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const std::uint32_t sender = FUZZ_TakeNumber(data, size, 1) % 5;
-    const std::size_t length = std::min<std::size_t>(FUZZ_TakeNumber(data, size, 2), size);
-    if (sender == 0 && ListsPortZero(data, length)) {
-      return true;
-    }
-    data += length;
-    size -= length;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -169,9 +135,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 0 && ListsPortZeroAnywhere(data + 1, size - 1)) {
-    return 0;
-  }
   reported->clear();
   fake_now += 10000;  // every search starts well apart from the last one
   const bool internet = (FUZZ_TakeNumber(data, size, 1) & 1) != 0;
