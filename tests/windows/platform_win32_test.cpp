@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -155,6 +156,45 @@ TEST(PlatformWin32, ScreenDpiComesFromTheScreensDeviceContext) {
   EXPECT_EQ(*dpi, GetDeviceCaps(screen, LOGPIXELSX));
   ReleaseDC(nullptr, screen);
   EXPECT_GT(*dpi, 0);
+}
+
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Run by the test below in a process of its own, which reads the setting when it starts: the
+// exit status is the DPI.
+TEST(PlatformDpiChild, DISABLED_ExitWithTheDpi) {
+  std::exit(PLATFORM_ScreenDpi().value_or(-1));
+}
+
+TEST(PlatformWin32, ScreenDpiFollowsTheSystemsSetting) {
+  if (!UnderWine()) {
+    GTEST_SKIP() << "changes the user's display setting: only in a Wine prefix of its own";
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0,
+                            KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD saved = 0;
+  DWORD saved_size = sizeof saved;
+  const bool had_value =
+      RegQueryValueExA(key, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&saved),
+                       &saved_size) == ERROR_SUCCESS;
+  const std::string self = PLATFORM_ExecutablePath().value_or("");
+  for (DWORD dpi : {120u, 144u}) {
+    RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    EXPECT_EQ(PLATFORM_RunAndWait(self, {"--gtest_filter=PlatformDpiChild.DISABLED_ExitWithTheDpi",
+                                         "--gtest_also_run_disabled_tests"}),
+              static_cast<int>(dpi));
+  }
+  if (had_value) {
+    RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved),
+                   sizeof saved);
+  } else {
+    RegDeleteValueA(key, "LogPixels");
+  }
+  RegCloseKey(key);
 }
 
 // Starts the stand-in game by its full path and reads back how it was started.
