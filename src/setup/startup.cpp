@@ -44,6 +44,22 @@ constexpr PaletteOverride kPaletteOverrides[] = {
     {11, 76, 160, 223},  // bright cyan
 };
 
+// Without a display SDL falls back to a driver that draws nowhere: the tool would wait for input
+// in a window nobody can see. That counts as a failure unless that driver was asked for.
+bool OnlyAnUnseenScreen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr ||
+      (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) {
+    return false;
+  }
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (requested != nullptr && SDL_strcasecmp(requested, driver) == 0) {
+    return false;
+  }
+  UI_ShutdownScreen();
+  return true;
+}
+
 }  // namespace
 
 void SETUP_Main() {
@@ -98,7 +114,7 @@ void SETUP_BindAllVariables() {
 void SETUP_InitGUI() {
   // SDL reads the driver when the window is created, so it must be in the environment first.
   SETUP_ApplyVideoDriver();
-  if (!UI_InitScreen()) {
+  if (!UI_InitScreen() || OnlyAnUnseenScreen()) {
     std::fputs("Failed to initialize GUI\n", stderr);
     std::exit(-1);
   }

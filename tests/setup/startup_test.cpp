@@ -259,6 +259,19 @@ TEST_F(StartupTest, ProgramWhoseGuiCannotOpenEndsWithStatusMinusOneAndWritesNoth
   EXPECT_FALSE(std::filesystem::exists(dir() / "quince-ulvar.cfg"));
 }
 
+// With no display and no driver asked for, SDL would fall back to one that draws nowhere.
+TEST_F(StartupTest, ProgramWithoutADisplayEndsWithStatusMinusOneInsteadOfAnUnseenWindow) {
+  EXPECT_EQ(RunBuilt("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", "quince-setup",
+                     "-game ulvar"),
+            255);
+  // SDL's own drivers may complain first, as they try.
+  const std::string errors = sandbox::ReadFile(dir() / "err.txt");
+  const std::string message = "Failed to initialize GUI\n";
+  ASSERT_GE(errors.size(), message.size()) << errors;
+  EXPECT_EQ(errors.substr(errors.size() - message.size()), message);
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ulvar.cfg"));
+}
+
 // The stored driver reaches SDL when the GUI opens: the screen runs on it.
 TEST_F(StartupTest, GuiOpensOnTheStoredVideoDriverWhenTheEnvironmentNamesNone) {
   WriteFile("quince-ulvar.cfg", "video_driver                  \"dummy\"\n");
