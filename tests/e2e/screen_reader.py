@@ -187,6 +187,21 @@ def _read_cell(fnt, indices):
     return code, fg, bg
 
 
+# Decoded cells by their pixels, per font and palette: a screen repeats few distinct cells
+# (the backdrop, blanks, frame lines), and a test run reads the same ones again and again.
+_CELL_CACHE = {}
+
+
+def _off_palette_error(area, index_of, left, top):
+    """The error for the first pixel, in raster order, whose colour is not in the palette."""
+    screen_w = area.width
+    for position, pixel in enumerate(area.getdata()):
+        if pixel not in index_of:
+            return DecodeError("colour %r at pixel (%d, %d) is not in the palette"
+                               % (pixel, position % screen_w + left, position // screen_w + top))
+    return DecodeError("a colour is not in the palette")
+
+
 def decode(image, font_name="normal", palette=None):
     """Decodes a PIL image (or a file path) of the window into a Screen.
 
@@ -206,25 +221,26 @@ def decode(image, font_name="normal", palette=None):
     left = (image.width - screen_w) // 2
     top = (image.height - screen_h) // 2
     area = image.crop((left, top, left + screen_w, top + screen_h))
-    pixels = list(area.getdata())
-    try:
-        indexed = [index_of[p] for p in pixels]
-    except KeyError as error:
-        position = pixels.index(error.args[0])
-        raise DecodeError("colour %r at pixel (%d, %d) is not in the palette"
-                          % (error.args[0], position % screen_w + left,
-                             position // screen_w + top)) from None
+    data = area.tobytes()
+    line_bytes = screen_w * 3
+    cell_bytes = fnt.width * 3
+    cache = _CELL_CACHE.setdefault((font_name, tuple(palette)), {})
     cells = []
     unreadable = []
     for row in range(ROWS):
         line = []
         for column in range(COLUMNS):
-            indices = []
-            base = row * fnt.height * screen_w + column * fnt.width
-            for y in range(fnt.height):
-                start = base + y * screen_w
-                indices.extend(indexed[start:start + fnt.width])
-            found = _read_cell(fnt, indices)
+            base = row * fnt.height * line_bytes + column * cell_bytes
+            key = b"".join(data[start:start + cell_bytes]
+                           for start in range(base, base + fnt.height * line_bytes, line_bytes))
+            if key in cache:
+                found = cache[key]
+            else:
+                try:
+                    indices = [index_of[tuple(key[i:i + 3])] for i in range(0, len(key), 3)]
+                except KeyError:
+                    raise _off_palette_error(area, index_of, left, top) from None
+                found = cache[key] = _read_cell(fnt, indices)
             if found is None:
                 unreadable.append((column, row))
                 line.append(Cell(None, None, None))
