@@ -90,22 +90,28 @@ void StartupAndMemoryBench(const std::string& tool, const std::string& floor, in
   const FirstFrame sample = RunToFirstFrame(tool_args);
   const std::vector<std::string> floor_args = {floor, std::to_string(sample.width),
                                                std::to_string(sample.height)};
+  std::vector<std::string> picture_args = floor_args;
+  picture_args.push_back("picture");
   RunToFirstFrame(floor_args);
+  RunToFirstFrame(picture_args);
 
-  std::vector<double> tool_ms, floor_ms, time_ratios, tool_kb, floor_kb, memory_ratios;
+  std::vector<double> tool_ms, floor_ms, picture_ms, time_ratios, picture_ratios;
+  std::vector<double> tool_kb, floor_kb, memory_ratios;
   for (int i = 0; i < pairs; ++i) {
-    FirstFrame t, f;
-    // Alternating the order cancels a drift of the machine within a pair.
-    if (i % 2 == 0) {
-      t = RunToFirstFrame(tool_args);
-      f = RunToFirstFrame(floor_args);
-    } else {
-      f = RunToFirstFrame(floor_args);
-      t = RunToFirstFrame(tool_args);
+    // Rotating the order cancels a drift of the machine within a round.
+    FirstFrame runs[3];
+    const std::vector<std::string>* args[3] = {&tool_args, &floor_args, &picture_args};
+    for (int k = 0; k < 3; ++k) {
+      const int which = (i + k) % 3;
+      runs[which] = RunToFirstFrame(*args[which]);
     }
+    const FirstFrame& t = runs[0];
+    const FirstFrame& f = runs[1];
     tool_ms.push_back(t.ms);
     floor_ms.push_back(f.ms);
+    picture_ms.push_back(runs[2].ms);
     time_ratios.push_back(t.ms / f.ms);
+    picture_ratios.push_back(t.ms / runs[2].ms);
     tool_kb.push_back(static_cast<double>(t.rss_kb));
     floor_kb.push_back(static_cast<double>(f.rss_kb));
     memory_ratios.push_back(static_cast<double>(t.rss_kb) / static_cast<double>(f.rss_kb));
@@ -115,6 +121,8 @@ void StartupAndMemoryBench(const std::string& tool, const std::string& floor, in
   Figure("startup_pairs", pairs);
   Figure("startup_tool_ms", Median(tool_ms));
   Figure("startup_floor_ms", Median(floor_ms));
+  Figure("startup_floor_picture_ms", Median(picture_ms));
+  Figure("startup_ratio_to_picture_floor", Median(picture_ratios));
   Figure("startup_ratio", Median(time_ratios));
   Figure("memory_tool_kb", Median(tool_kb));
   Figure("memory_floor_kb", Median(floor_kb));
@@ -148,6 +156,8 @@ void IdleBench(const std::string& tool, int seconds) {
     std::exit(1);
   }
   Figure("idle_seconds", seconds);
+  // What start-up used, to show that the counter counts.
+  Figure("idle_startup_cpu_ms", static_cast<double>(cpu_before) / 1e6);
   Figure("idle_frames_before", static_cast<double>(frames_before));
   Figure("idle_cpu_ms", static_cast<double>(cpu_after - cpu_before) / 1e6);
   Figure("idle_frames", static_cast<double>(frames_after - frames_before));
