@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 
 #include "args.h"
 #include "keycodes.h"
@@ -369,12 +370,20 @@ ConfigState& State() {
 }
 
 ConfigVariable* FindIn(ConfigFile& file, std::string_view name) {
-  for (ConfigVariable& variable : file.table) {
-    if (name == variable.name) {
-      return &variable;
+  // A file of many lines looks a name up per line: the table is indexed by name once. The
+  // table's entries never move after start-up, and their names are string literals. (A table
+  // with a name twice would be indexed again on every call; the first entry still wins.)
+  static std::unordered_map<const ConfigFile*, std::unordered_map<std::string_view, size_t>>
+      indexes;
+  auto& index = indexes[&file];
+  if (index.size() != file.table.size()) {
+    index.clear();
+    for (size_t i = 0; i < file.table.size(); ++i) {
+      index.emplace(file.table[i].name, i);
     }
   }
-  return nullptr;
+  const auto found = index.find(name);
+  return found != index.end() ? &file.table[found->second] : nullptr;
 }
 
 // The C library's printable test in the "C" locale, without depending on the current locale.

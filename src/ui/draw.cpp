@@ -137,15 +137,36 @@ class ColourGuard {
   UiColourPair saved_;
 };
 
+// The columns of row y from x to x + w (end exclusive) that lie inside the clip and on the
+// screen, and a pointer to the row's first cell; false when none does.
+bool ClippedSpan(int x, int y, int w, int* first, int* last, uint8_t** row) {
+  const UiClipArea& top = state.clip.back();
+  if (y < top.y1 || y >= top.y2 || y < 0 || y >= UI_SCREEN_H) {
+    return false;
+  }
+  *first = std::max({x, top.x1, 0});
+  *last = std::min({x + w, top.x2, UI_SCREEN_W});
+  *row = UI_DrawBuffer() + y * UI_SCREEN_W * 2;
+  return *first < *last;
+}
+
 void DrawRow(const RowGlyphs& glyphs, int x, int y, int w) {
-  for (int c = x; c < x + w; ++c) {
+  int first = 0;
+  int last = 0;
+  uint8_t* row = nullptr;
+  if (!ClippedSpan(x, y, w, &first, &last, &row)) {
+    return;
+  }
+  const uint8_t attribute = Attribute();
+  for (int c = first; c < last; ++c) {
     uint8_t glyph = glyphs.inside;
     if (c == x) {
       glyph = glyphs.left;
     } else if (c == x + w - 1) {
       glyph = glyphs.right;
     }
-    PutClipped(c, y, glyph);
+    row[c * 2] = glyph;
+    row[c * 2 + 1] = attribute;
   }
 }
 
@@ -281,15 +302,27 @@ void UI_WriteCodePoint(uint32_t code_point) {
 void UI_WriteText(const char* utf8) {
   const int start = state.cursor_x;
   const int row = state.cursor_y;
+  // Widgets pad their width one blank at a time: one printable ASCII byte needs no decoding.
+  if (static_cast<uint8_t>(utf8[0]) >= 32 && static_cast<uint8_t>(utf8[0]) < 127 &&
+      utf8[1] == '\0') {
+    PutClipped(start, row, static_cast<uint8_t>(utf8[0]));
+    UI_MoveCursor(start + 1, row);
+    return;
+  }
   const int length = UI_Utf8Length(utf8);
-  if (RowInsideClip(row)) {
+  int first = 0;
+  int last = 0;
+  uint8_t* cells = nullptr;
+  if (ClippedSpan(start, row, length, &first, &last, &cells)) {
+    const uint8_t attribute = Attribute();
     const char* text = utf8;
-    for (int column = start; column < start + length; ++column) {
+    for (int column = start; column < last; ++column) {
       const uint32_t code_point = UI_Utf8Decode(&text);
       // Backspace and newline move a cursor rather than show anything; in a clipped string
       // they only take their column.
-      if (code_point != '\b' && code_point != '\n') {
-        PutClipped(column, row, GlyphFor(code_point));
+      if (column >= first && code_point != '\b' && code_point != '\n') {
+        cells[column * 2] = GlyphFor(code_point);
+        cells[column * 2 + 1] = attribute;
       }
     }
   }

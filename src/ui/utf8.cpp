@@ -1,10 +1,12 @@
 // UTF-8 decoding and encoding, the code page 437 table, and the bounded string routines.
 #include "ui/utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -156,12 +158,24 @@ char* UI_Utf8Skip(char* text, int count) {
 }
 
 int UI_UnicodeToCodePage(uint32_t code_point) {
-  for (size_t byte = 0; byte < kCodePage437.size(); ++byte) {
-    if (kCodePage437[byte] == code_point) {
-      return static_cast<int>(byte);
-    }
+  // Printable ASCII is the same in code page 437; everything else is looked up by code point.
+  if (code_point >= 32 && code_point < 127) {
+    return static_cast<int>(code_point);
   }
-  return -1;
+  static const auto kByCodePoint = [] {
+    std::array<std::pair<uint32_t, uint8_t>, 256> table{};
+    for (size_t byte = 0; byte < kCodePage437.size(); ++byte) {
+      table[byte] = {kCodePage437[byte], static_cast<uint8_t>(byte)};
+    }
+    std::sort(table.begin(), table.end());
+    return table;
+  }();
+  const auto found = std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(),
+                                      std::pair<uint32_t, uint8_t>{code_point, 0});
+  if (found == kByCodePoint.end() || found->first != code_point) {
+    return -1;
+  }
+  return found->second;
 }
 
 uint32_t UI_CodePageToUnicode(uint8_t byte) {
