@@ -15,9 +15,7 @@ void ButtonMeasure(UiButton* button) {
 void ButtonDraw(UiButton* button) {
   UI_WidgetHighlight(button);
   UI_WriteText(button->label);
-  for (int i = UI_Utf8Length(button->label.c_str()); i < button->w; ++i) {
-    UI_WriteText(" ");
-  }
+  UI_WriteSpaces(button->w - UI_Utf8Length(button->label.c_str()));
 }
 
 int ButtonKey(UiButton* button, int key) {

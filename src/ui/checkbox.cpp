@@ -20,9 +20,7 @@ void CheckBoxDraw(UiCheckBox* box) {
   // Only the label takes the highlight.
   UI_WidgetHighlight(box);
   UI_WriteText(box->label);
-  for (int i = UI_Utf8Length(box->label.c_str()); i < box->w - 4; ++i) {
-    UI_WriteText(" ");
-  }
+  UI_WriteSpaces(box->w - 4 - UI_Utf8Length(box->label.c_str()));
 }
 
 int CheckBoxKey(UiCheckBox* box, int key) {

@@ -74,10 +74,6 @@ void PutCell(int x, int y, uint8_t character, uint8_t attribute) {
   }
 }
 
-uint8_t CharacterAt(int x, int y) {
-  return OnScreen(x, y) ? Cell(x, y)[0] : 0;
-}
-
 void ScrollUp() {
   uint8_t* buffer = UI_DrawBuffer();
   std::memmove(buffer, buffer + UI_SCREEN_W * 2, (UI_SCREEN_H - 1) * UI_SCREEN_W * 2);
@@ -144,10 +140,20 @@ bool ClippedSpan(int x, int y, int w, int* first, int* last, uint8_t** row) {
   if (y < top.y1 || y >= top.y2 || y < 0 || y >= UI_SCREEN_H) {
     return false;
   }
-  *first = std::max({x, top.x1, 0});
-  *last = std::min({x + w, top.x2, UI_SCREEN_W});
+  // The clip areas lie inside the screen: the base is the screen, and every other area is
+  // an intersection with the one below.
+  *first = std::max(x, top.x1);
+  *last = std::min(x + w, top.x2);
   *row = UI_DrawBuffer() + y * UI_SCREEN_W * 2;
   return *first < *last;
+}
+
+// Stores one character and attribute in the cells first..last-1 of a row.
+void FillCells(uint8_t* row, int first, int last, uint8_t character, uint8_t attribute) {
+  const uint8_t cell[2] = {character, attribute};
+  for (int c = first; c < last; ++c) {
+    std::memcpy(row + c * 2, cell, sizeof cell);
+  }
 }
 
 void DrawRow(const RowGlyphs& glyphs, int x, int y, int w) {
@@ -158,15 +164,14 @@ void DrawRow(const RowGlyphs& glyphs, int x, int y, int w) {
     return;
   }
   const uint8_t attribute = Attribute();
-  for (int c = first; c < last; ++c) {
-    uint8_t glyph = glyphs.inside;
-    if (c == x) {
-      glyph = glyphs.left;
-    } else if (c == x + w - 1) {
-      glyph = glyphs.right;
-    }
-    row[c * 2] = glyph;
-    row[c * 2 + 1] = attribute;
+  FillCells(row, first, last, glyphs.inside, attribute);
+  // The left glyph wins when the frame is one column wide.
+  const int right = x + w - 1;
+  if (right != x && right >= first && right < last) {
+    row[right * 2] = glyphs.right;
+  }
+  if (x >= first && x < last) {
+    row[x * 2] = glyphs.left;
   }
 }
 
@@ -186,8 +191,11 @@ const RowGlyphs& FrameRowKind(int r, int y, int h, bool titled) {
 void DrawTitleBar(const char* title, int x, int y, int w) {
   UI_SetBackground(UI_COLOUR_GREY);
   UI_SetForeground(UI_COLOUR_BLUE);
-  for (int c = x + 1; c < x + w - 1; ++c) {
-    PutClipped(c, y + 1, kSpace);
+  int first = 0;
+  int last = 0;
+  uint8_t* row = nullptr;
+  if (ClippedSpan(x + 1, y + 1, w - 2, &first, &last, &row)) {
+    FillCells(row, first, last, kSpace, Attribute());
   }
   const int length = UI_Utf8Length(title);
   if (length <= w) {
@@ -302,17 +310,28 @@ void UI_WriteCodePoint(uint32_t code_point) {
 void UI_WriteText(const char* utf8) {
   const int start = state.cursor_x;
   const int row = state.cursor_y;
-  // Widgets pad their width one blank at a time: one printable ASCII byte needs no decoding.
-  if (static_cast<uint8_t>(utf8[0]) >= 32 && static_cast<uint8_t>(utf8[0]) < 127 &&
-      utf8[1] == '\0') {
-    PutClipped(start, row, static_cast<uint8_t>(utf8[0]));
-    UI_MoveCursor(start + 1, row);
-    return;
-  }
-  const int length = UI_Utf8Length(utf8);
   int first = 0;
   int last = 0;
   uint8_t* cells = nullptr;
+  // Most of what widgets write is printable ASCII, whose bytes are their own glyphs: such a
+  // string needs no decoding and no table.
+  const char* end = utf8;
+  while (static_cast<uint8_t>(*end) >= 32 && static_cast<uint8_t>(*end) < 127) {
+    ++end;
+  }
+  if (*end == '\0') {
+    const int length = static_cast<int>(end - utf8);
+    if (ClippedSpan(start, row, length, &first, &last, &cells)) {
+      const uint8_t attribute = Attribute();
+      for (int column = first; column < last; ++column) {
+        cells[column * 2] = static_cast<uint8_t>(utf8[column - start]);
+        cells[column * 2 + 1] = attribute;
+      }
+    }
+    UI_MoveCursor(start + length, row);
+    return;
+  }
+  const int length = UI_Utf8Length(utf8);
   if (ClippedSpan(start, row, length, &first, &last, &cells)) {
     const uint8_t attribute = Attribute();
     const char* text = utf8;
@@ -327,6 +346,21 @@ void UI_WriteText(const char* utf8) {
     }
   }
   UI_MoveCursor(start + length, row);
+}
+
+void UI_WriteSpaces(int count) {
+  if (count <= 0) {
+    return;
+  }
+  const int start = state.cursor_x;
+  const int row = state.cursor_y;
+  int first = 0;
+  int last = 0;
+  uint8_t* cells = nullptr;
+  if (ClippedSpan(start, row, count, &first, &last, &cells)) {
+    FillCells(cells, first, last, kSpace, Attribute());
+  }
+  UI_MoveCursor(start + count, row);
 }
 
 void UI_WriteCodePageText(const char* bytes) {
@@ -390,34 +424,39 @@ void UI_DrawFrame(const std::optional<std::string>& title, int x, int y, int w, 
 }
 
 void UI_DrawSeparatorLine(int x, int y, int w) {
-  if (!RowInsideClip(y)) {
+  // Cells off the screen hold no character to join, so the span ends at the screen's edges.
+  int first = 0;
+  int last = 0;
+  uint8_t* row = nullptr;
+  if (!ClippedSpan(x, y, w, &first, &last, &row)) {
     return;
   }
   ColourGuard guard;
   UI_SetForeground(UI_COLOUR_BRIGHT_CYAN);
-  for (int c = x; c < x + w; ++c) {
-    if (!InsideClip(c, y)) {
-      continue;
-    }
-    const bool end = c == x || c == x + w - 1;
-    const uint8_t middle = end ? kMiddleRow.left : kMiddleRow.inside;
-    if (CharacterAt(c, y) == middle) {
-      uint8_t joined = kSeparatorRow.inside;
-      if (c == x) {
-        joined = kSeparatorRow.left;
-      } else if (c == x + w - 1) {
-        joined = kSeparatorRow.right;
+  const uint8_t attribute = Attribute();
+  const int right = x + w - 1;
+  for (int c = first; c < last; ++c) {
+    uint8_t* cell = row + c * 2;
+    if (c == x || c == right) {
+      if (cell[0] == kMiddleRow.left) {
+        cell[0] = c == x ? kSeparatorRow.left : kSeparatorRow.right;
+        cell[1] = attribute;
       }
-      PutCell(c, y, joined, Attribute());
+    } else if (cell[0] == kMiddleRow.inside) {
+      cell[0] = kSeparatorRow.inside;
+      cell[1] = attribute;
     }
   }
 }
 
 void UI_DrawShadow(int x, int y, int w, int h) {
   for (int r = y; r < y + h; ++r) {
-    for (int c = x; c < x + w; ++c) {
-      if (InsideClip(c, r) && OnScreen(c, r)) {
-        Cell(c, r)[1] = kShadowAttribute;
+    int first = 0;
+    int last = 0;
+    uint8_t* row = nullptr;
+    if (ClippedSpan(x, r, w, &first, &last, &row)) {
+      for (int c = first; c < last; ++c) {
+        row[c * 2 + 1] = kShadowAttribute;
       }
     }
   }

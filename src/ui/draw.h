@@ -68,6 +68,9 @@ inline void UI_WriteText(const std::string& utf8) {
   UI_WriteText(utf8.c_str());
 }
 void UI_WriteCodePageText(const char* bytes);
+// As many blanks in the current colours as count says (none when it is 0 or less), clipped as
+// UI_WriteText writes them: the padding of a widget's width in one call.
+void UI_WriteSpaces(int count);
 inline void UI_WriteCodePageText(const std::string& bytes) {
   UI_WriteCodePageText(bytes.c_str());
 }

@@ -134,9 +134,7 @@ void DropdownDraw(UiDropdownList* list) {
   UI_WidgetHighlight(list);
   const char* text = ShownValue(list);
   UI_WriteText(text);
-  for (int i = UI_Utf8Length(text); i < list->w; ++i) {
-    UI_WriteText(" ");
-  }
+  UI_WriteSpaces(list->w - UI_Utf8Length(text));
 }
 
 int DropdownKey(UiDropdownList* list, int key) {

@@ -145,9 +145,7 @@ void InputBoxDraw(UiInputBox* box) {
     UI_WriteText("_");
     ++drawn;
   }
-  for (; drawn < w; ++drawn) {
-    UI_WriteText(" ");
-  }
+  UI_WriteSpaces(w - drawn);
 }
 
 int KeyWhileEditing(UiInputBox* box, int key) {

@@ -141,26 +141,40 @@ struct KeyNameState {
 KeyNameState state;
 
 // The layout's name for the first physical key of key code key; later scan codes with the same
-// key code (the keypad's) are not tried.
-std::optional<std::string> LayoutName(int key) {
+// key code (the keypad's) are not tried. The text is the layout source's, valid until its next
+// call.
+const char* LayoutName(int key) {
   const int scancode = KC_FirstScancode(key);
   if (scancode < 0) {
-    return std::nullopt;
+    return nullptr;
   }
   const char* name = state.layout(scancode);
   if (name == nullptr || !LayoutNameFits(name)) {
-    return std::nullopt;
+    return nullptr;
   }
-  return std::string(name);
+  return name;
 }
 
-std::optional<std::string> TableName(int key) {
+const char* TableName(int key) {
   for (const KeyNameEntry& entry : kKeyNames) {
     if (entry.key == key) {
-      return std::string(entry.name);
+      return entry.name;
     }
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+// The window action bars and the help hint ask for key names on every redraw, so the name is
+// found without building a string.
+const char* NameOf(int key) {
+  // Enter and Escape are named alike under every layout: windows show them in their action bars.
+  if (key == KC_ENTER || key == KC_ESCAPE) {
+    return TableName(key);
+  }
+  if (const char* name = LayoutName(key)) {
+    return name;
+  }
+  return TableName(key);
 }
 
 }  // namespace
@@ -170,26 +184,22 @@ void UI_SetKeyLayoutSource(UiKeyLayoutSource source) {
 }
 
 std::optional<std::string> UI_KeyName(int key) {
-  // Enter and Escape are named alike under every layout: windows show them in their action bars.
-  if (key == KC_ENTER || key == KC_ESCAPE) {
-    return TableName(key);
+  if (const char* name = NameOf(key)) {
+    return std::string(name);
   }
-  if (auto name = LayoutName(key)) {
-    return name;
-  }
-  return TableName(key);
+  return std::nullopt;
 }
 
 void UI_DescribeKey(int key, char* buffer, size_t size) {
   if (size == 0) {
     return;
   }
-  const std::optional<std::string> name = UI_KeyName(key);
-  if (!name) {
+  const char* name = NameOf(key);
+  if (name == nullptr) {
     UI_FormatBounded(buffer, size, "??%i", key);
     return;
   }
-  UI_CopyBounded(buffer, name->c_str(), size);
+  UI_CopyBounded(buffer, name, size);
   for (char* c = buffer; *c != '\0'; ++c) {
     if (*c >= 'a' && *c <= 'z') {
       *c = static_cast<char>(*c - 'a' + 'A');

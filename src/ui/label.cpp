@@ -26,12 +26,6 @@ void SetText(UiLabel* label, const char* text) {
   }
 }
 
-void WriteSpaces(int count) {
-  for (int i = 0; i < count; ++i) {
-    UI_WriteText(" ");
-  }
-}
-
 void LabelMeasure(UiLabel* label) {
   label->w = static_cast<int>(label->width);
   label->h = static_cast<int>(label->line_count);
@@ -55,9 +49,9 @@ void LabelDraw(UiLabel* label) {
       lead = spare;
     }
     UI_MoveCursor(label->x, label->y + static_cast<int>(i));
-    WriteSpaces(lead);
+    UI_WriteSpaces(lead);
     UI_WriteText(line);
-    WriteSpaces(label->w - lead - length);
+    UI_WriteSpaces(label->w - lead - length);
   }
 }
 

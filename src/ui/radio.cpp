@@ -19,9 +19,7 @@ void RadioDraw(UiRadioButton* radio) {
   // The padding stops one column short of the checkbox's, leaving the last column unpainted.
   UI_WidgetHighlight(radio);
   UI_WriteText(radio->label);
-  for (int i = UI_Utf8Length(radio->label.c_str()); i < radio->w - 5; ++i) {
-    UI_WriteText(" ");
-  }
+  UI_WriteSpaces(radio->w - 5 - UI_Utf8Length(radio->label.c_str()));
 }
 
 int RadioKey(UiRadioButton* radio, int key) {

@@ -661,11 +661,17 @@ void UI_WaitForEvents(int timeout_ms) {
     return;
   }
   const uint64_t start = SDL_GetTicks64();
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (static_cast<int64_t>(SDL_GetTicks64() - start) >= timeout) {
       return;
     }
-    if (SDL_PollEvent(nullptr) != 0) {
+    // The main loop waits right after reading its input, which fetched every event the window
+    // system had sent; the first look needs only SDL's queue. After each sleep the window
+    // system's new events are fetched first.
+    if (!first) {
+      SDL_PumpEvents();
+    }
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
       return;
     }
     SDL_Delay(1);

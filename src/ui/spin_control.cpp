@@ -143,9 +143,7 @@ void SpinDraw(UiSpinControl* spin) {
   }
   // Right-aligned in the w - 4 columns between the arrows.
   const int length = UI_Utf8Length(spin->buffer.c_str());
-  for (int padding = 0; length + padding < spin->w - 4; ++padding) {
-    UI_WriteText(" ");
-  }
+  UI_WriteSpaces(spin->w - 4 - length);
   UI_WriteText(spin->buffer);
 
   UI_RestoreColours(&saved);

@@ -12,15 +12,13 @@
 
 namespace {
 
-struct Span {
-  int width = 0;
-  int height = 0;
-};
+using Span = ui_detail::CellSpan;
+using Sizes = ui_detail::TableSizes;
 
-struct Sizes {
-  std::vector<unsigned> widths;
-  std::vector<unsigned> heights;
-};
+// The window layout in progress (see ui_detail::LayoutPass); 0 while none is.
+uint64_t layout_pass = 0;
+uint64_t last_layout_pass = 0;
+int layout_depth = 0;
 
 bool IsSpanMarker(const UiWidget* cell) {
   return cell == UI_CELL_SPAN_RIGHT || cell == UI_CELL_SPAN_DOWN;
@@ -62,6 +60,16 @@ Span SpanOf(const UiTable* table, int column, int row) {
     return span;
   }
   const int count = CellCount(table);
+  // Most cells span nothing: the next cell of the row is a cell of its own and the one below
+  // does not continue this one.
+  const int first = row * table->columns + column;
+  const bool alone_in_row = column + 1 >= table->columns ||
+                            (first + 1 < count && table->widgets[first + 1] != UI_CELL_SPAN_RIGHT);
+  const bool alone_in_column =
+      first + table->columns >= count || table->widgets[first + table->columns] != UI_CELL_SPAN_DOWN;
+  if (alone_in_row && alone_in_column) {
+    return Span{1, 1};
+  }
   const int rows = RowCount(table);
   span.width = table->columns - column;
   for (int r = row; r < rows; ++r) {
@@ -95,11 +103,15 @@ unsigned SumRange(const std::vector<unsigned>& values, int first, int count) {
 
 // Measures every real cell. Single cells set their column and row first, so that a spanning
 // cell then grows only the first column (row) of its span, by what the span lacks as a whole.
-Sizes ComputeSizes(const UiTable* table) {
-  Sizes sizes;
+// The table keeps the result, with each cell's span, in storage of its own that later
+// measurements reuse.
+const Sizes& ComputeSizes(UiTable* table) {
+  Sizes& sizes = table->sizes;
   const int rows = RowCount(table);
+  sizes.measured_in = 0;
   sizes.widths.assign(table->columns, 0);
   sizes.heights.assign(rows, 0);
+  sizes.spans.assign(table->widgets.size(), Span{});
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < table->columns; ++c) {
       UiWidget* cell = CellAt(table, c, r);
@@ -107,7 +119,8 @@ Sizes ComputeSizes(const UiTable* table) {
         continue;
       }
       UI_WidgetMeasure(cell);
-      Span span = SpanOf(table, c, r);
+      const Span span = SpanOf(table, c, r);
+      sizes.spans[r * table->columns + c] = span;
       if (span.width == 1 && span.height == 1) {
         sizes.heights[r] = std::max(sizes.heights[r], Size(cell->h));
         sizes.widths[c] = std::max(sizes.widths[c], Size(cell->w));
@@ -120,7 +133,7 @@ Sizes ComputeSizes(const UiTable* table) {
       if (!IsReal(cell)) {
         continue;
       }
-      Span span = SpanOf(table, c, r);
+      const Span span = sizes.spans[r * table->columns + c];
       unsigned width = SumRange(sizes.widths, c, span.width);
       unsigned height = SumRange(sizes.heights, r, span.height);
       if (Size(cell->w) > width) {
@@ -131,6 +144,20 @@ Sizes ComputeSizes(const UiTable* table) {
       }
     }
   }
+  return sizes;
+}
+
+// The sizes a measurement finds now. While a window is laid out nothing that a measurement
+// reads can change (measuring and placing run no handler and touch only sizes and positions,
+// which no measurement reads), and measuring a widget again leaves everything as the first
+// time did; so the first measurement of a table in that layout stands for the later ones,
+// which would otherwise measure its subtree again at every level above it.
+const Sizes& MeasuredSizes(UiTable* table) {
+  if (layout_pass != 0 && table->sizes.measured_in == layout_pass) {
+    return table->sizes;
+  }
+  const Sizes& sizes = ComputeSizes(table);
+  table->sizes.measured_in = layout_pass;
   return sizes;
 }
 
@@ -238,7 +265,7 @@ int TableSelectable(UiTable* table) {
 }
 
 void TableMeasure(UiTable* table) {
-  Sizes sizes = ComputeSizes(table);
+  const Sizes& sizes = MeasuredSizes(table);
   table->w = static_cast<int>(SumRange(sizes.widths, 0, table->columns));
   table->h = static_cast<int>(SumRange(sizes.heights, 0, RowCount(table)));
 }
@@ -271,10 +298,12 @@ void PlaceCell(UiWidget* cell, int x, int y, unsigned span_w, unsigned span_h) {
 }
 
 void TableLayout(UiTable* table) {
-  Sizes sizes = ComputeSizes(table);
-  if (table->columns == 1) {
-    sizes.widths[0] = Size(table->w);
-  }
+  const Sizes& sizes = MeasuredSizes(table);
+  // A one-column table fills the width it was given.
+  const unsigned given_width = Size(table->w);
+  const auto width_of = [&](int column) {
+    return table->columns == 1 ? given_width : sizes.widths[column];
+  };
   const int rows = RowCount(table);
   int y = table->y;
   for (int r = 0; r < rows; ++r) {
@@ -282,11 +311,12 @@ void TableLayout(UiTable* table) {
     for (int c = 0; c < table->columns; ++c) {
       UiWidget* cell = CellAt(table, c, r);
       if (IsReal(cell)) {
-        Span span = SpanOf(table, c, r);
-        PlaceCell(cell, x, y, SumRange(sizes.widths, c, span.width),
-                  SumRange(sizes.heights, r, span.height));
+        const Span span = sizes.spans[r * table->columns + c];
+        const unsigned span_w =
+            table->columns == 1 ? width_of(0) : SumRange(sizes.widths, c, span.width);
+        PlaceCell(cell, x, y, span_w, SumRange(sizes.heights, r, span.height));
       }
-      x += static_cast<int>(sizes.widths[c]);
+      x += static_cast<int>(width_of(c));
     }
     y += static_cast<int>(sizes.heights[r]);
   }
@@ -503,14 +533,15 @@ int UI_TableScroll(UiTable* table, int lines) {
   if (lines == 0) {
     return 0;
   }
-  const Sizes sizes = ComputeSizes(table);
+  // A copy: moving the selection runs focus handlers.
+  const std::vector<unsigned> heights = ComputeSizes(table).heights;
   const int rows = RowCount(table);
   const int step = lines > 0 ? 1 : -1;
   const unsigned wanted = static_cast<unsigned>(std::abs(lines));
   unsigned travelled = 0;
   int moved = 0;
   for (int r = table->selected_y; r >= 0 && r < rows;) {
-    travelled += sizes.heights[r];
+    travelled += heights[r];
     r += step;
     if (r < 0 || r >= rows) {
       break;
@@ -538,16 +569,28 @@ int UI_TableRows(const UiTable* table) {
 void UI_TableSizes(UiTable* table,
                    std::vector<unsigned>* column_widths,
                    std::vector<unsigned>* row_heights) {
-  Sizes sizes = ComputeSizes(table);
+  const Sizes& sizes = ComputeSizes(table);
   if (column_widths != nullptr) {
-    *column_widths = std::move(sizes.widths);
+    *column_widths = sizes.widths;
   }
   if (row_heights != nullptr) {
-    *row_heights = std::move(sizes.heights);
+    *row_heights = sizes.heights;
   }
 }
 
 namespace ui_detail {
+
+LayoutPass::LayoutPass() {
+  if (layout_depth++ == 0) {
+    layout_pass = ++last_layout_pass;
+  }
+}
+
+LayoutPass::~LayoutPass() {
+  if (--layout_depth == 0) {
+    layout_pass = 0;
+  }
+}
 
 void TableAddList(UiTable* table, std::initializer_list<UiWidget*> cells) {
   for (UiWidget* cell : cells) {

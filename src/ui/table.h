@@ -1,6 +1,7 @@
 // Table layout: the grid container with spans, column widths and a keyboard selection.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -9,6 +10,33 @@
 namespace ui_detail {
 // Storage whose addresses serve as the reserved cell values; no widget can ever live there.
 inline UiWidget table_markers[4];
+
+// The columns and rows a cell covers.
+struct CellSpan {
+  int width = 0;
+  int height = 0;
+};
+
+// What the last measurement of a table found: column widths, row heights and the span of every
+// cell (0 x 0 for entries that are no widget).
+struct TableSizes {
+  std::vector<unsigned> widths;
+  std::vector<unsigned> heights;
+  std::vector<CellSpan> spans;
+  // The window layout (LayoutPass) in which they were found; 0 for none.
+  uint64_t measured_in = 0;
+};
+
+// Spans the layout of one window (UI_WindowLayout): while one lives, every table is measured
+// once, and its later measurements and its placement use what the first found. Passes may nest;
+// the outermost one counts.
+class LayoutPass {
+ public:
+  LayoutPass();
+  ~LayoutPass();
+  LayoutPass(const LayoutPass&) = delete;
+  LayoutPass& operator=(const LayoutPass&) = delete;
+};
 }  // namespace ui_detail
 
 // Reserved cell values. They are widget pointers so that they travel through the same lists
@@ -28,6 +56,7 @@ struct UiTable : UiWidget {
   int columns = 1;
   int selected_x = 0;
   int selected_y = 0;
+  ui_detail::TableSizes sizes;
 };
 
 // The class of every table (and every window).

@@ -129,6 +129,11 @@ char* UI_Utf8Encode(char* buffer, uint32_t code_point) {
 
 int UI_Utf8Length(const char* text) {
   int count = 0;
+  // Bytes 1 to 127 are sequences of their own; most texts are nothing else.
+  while (static_cast<unsigned char>(*text) - 1u < 0x7Fu) {
+    ++text;
+    ++count;
+  }
   uint32_t code_point = 0;
   while (*text != '\0') {
     const int length = DecodeSequence(text, &code_point);

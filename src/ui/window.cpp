@@ -24,14 +24,18 @@ constexpr size_t kMessageSize = 256;
 
 // An action answers the letter the layout types, not a key position: a letter is shown as itself,
 // since naming it by the key at its US position would show another letter under other layouts.
-std::string KeyText(int key) {
-  if (key >= 'a' && key <= 'z') {
-    return std::string(1, static_cast<char>(key - 'a' + 'A'));
+// Measuring and drawing ask for the text on every redraw, so it is kept in a fixed buffer.
+struct KeyText {
+  explicit KeyText(int key) {
+    if (key >= 'a' && key <= 'z') {
+      text[0] = static_cast<char>(key - 'a' + 'A');
+      text[1] = '\0';
+    } else {
+      UI_DescribeKey(key, text, sizeof text);
+    }
   }
-  char buffer[kKeyTextSize];
-  UI_DescribeKey(key, buffer, sizeof buffer);
-  return buffer;
-}
+  char text[kKeyTextSize];
+};
 
 bool Contains(const UiWidget* widget, int column, int row) {
   return column >= widget->x && column < widget->x + widget->w && row >= widget->y &&
@@ -42,7 +46,7 @@ bool Contains(const UiWidget* widget, int column, int row) {
 
 void ActionMeasure(UiWindowAction* action) {
   action->w =
-      UI_Utf8Length(action->label.c_str()) + UI_Utf8Length(KeyText(action->key).c_str()) + 3;
+      UI_Utf8Length(action->label.c_str()) + UI_Utf8Length(KeyText(action->key).text) + 3;
   action->h = 1;
 }
 
@@ -51,7 +55,7 @@ void ActionDraw(UiWindowAction* action) {
   UI_WidgetHighlight(action);
   UI_WriteText(" ");
   UI_SetForeground(hovered ? UI_COLOUR_BRIGHT_WHITE : UI_COLOUR_BRIGHT_GREEN);
-  UI_WriteText(KeyText(action->key));
+  UI_WriteText(KeyText(action->key).text);
   UI_SetForeground(UI_COLOUR_BRIGHT_CYAN);
   UI_WriteText("=");
   UI_SetForeground(UI_COLOUR_BRIGHT_WHITE);
@@ -193,6 +197,7 @@ void UI_OpenHelpPage(const char* address) {
 }
 
 void UI_WindowLayout(UiWindow* window) {
+  const ui_detail::LayoutPass pass;
   UI_WidgetMeasure(window);
   int content_w = window->w;
   int content_h = window->h;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/headless.h"
 #include "support/screen_text.h"
@@ -135,6 +137,60 @@ TEST_F(Draw, ClippedTextKeepsItsColumns) {
   EXPECT_EQ(ScreenText(15, 6, 10), "01234     ");
   EXPECT_EQ(CharAt(20, 6), 0);
   EXPECT_EQ(Cursor(), std::make_pair(25, 6));
+}
+
+TEST_F(Draw, SpacesPadLikeBlanksWrittenOneByOne) {
+  struct Case {
+    int clip_x1, clip_x2, clip_y1, clip_y2;
+    int x, y, count;
+  };
+  const Case cases[] = {
+      {0, 80, 0, 25, 3, 2, 5},     // unclipped
+      {10, 20, 0, 25, 7, 5, 10},   // starts left of the clip area
+      {10, 20, 0, 25, 15, 6, 10},  // ends right of it
+      {0, 80, 5, 10, 2, 4, 6},     // on a row outside it
+      {0, 80, 0, 25, 76, 24, 9},   // past the last column of the last row: no scrolling
+      {0, 80, 0, 25, 4, 3, 0},     // nothing
+      {0, 80, 0, 25, 4, 3, -3},    // less than nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("at " + std::to_string(c.x) + "," + std::to_string(c.y) + " count " +
+                 std::to_string(c.count));
+    std::vector<uint8_t> expected_cells;
+    std::pair<int, int> expected_cursor;
+    for (int way = 0; way < 2; ++way) {
+      UI_ResetDrawState();
+      UI_SetBackground(UI_COLOUR_CYAN);
+      UI_SetForeground(UI_COLOUR_YELLOW);
+      for (int y = 0; y < UI_SCREEN_H; ++y) {
+        FillRow(y, 'x');
+      }
+      UI_PushClip(c.clip_x1, c.clip_x2, c.clip_y1, c.clip_y2);
+      UI_MoveCursor(c.x, c.y);
+      if (way == 0) {
+        for (int i = 0; i < c.count; ++i) {
+          UI_WriteText(" ");
+        }
+        expected_cells.assign(UI_DrawBuffer(), UI_DrawBuffer() + UI_SCREEN_BYTES);
+        expected_cursor = Cursor();
+      } else {
+        UI_WriteSpaces(c.count);
+        EXPECT_EQ(std::vector<uint8_t>(UI_DrawBuffer(), UI_DrawBuffer() + UI_SCREEN_BYTES),
+                  expected_cells);
+        EXPECT_EQ(Cursor(), expected_cursor);
+      }
+    }
+  }
+  // And they do write blanks where blanks belong.
+  UI_ResetDrawState();
+  FillRow(5, 'x');
+  UI_SetBackground(UI_COLOUR_CYAN);
+  UI_PushClip(10, 20, 0, 25);
+  UI_MoveCursor(7, 5);
+  UI_WriteSpaces(10);
+  EXPECT_EQ(ScreenText(7, 5, 14), "xxx       xxxx");
+  EXPECT_EQ(AttrAt(10, 5), 0x37);
+  EXPECT_EQ(Cursor(), std::make_pair(17, 5));
 }
 
 TEST_F(Draw, TextOnARowOutsideTheClipIsSkippedButMovesTheCursor) {

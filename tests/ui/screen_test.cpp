@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "keycodes.h"
@@ -505,6 +506,20 @@ TEST_F(ScreenTest, WaitingReturnsForAPendingEventAndLeavesItQueued) {
   UI_WaitForEvents(0);
   UI_WaitForEvents(1000000);
   EXPECT_EQ(PendingEvents(), 1);
+  EXPECT_EQ(ReadAll(), std::vector<int>{'a'});
+}
+
+TEST_F(ScreenTest, AnEventArrivingWhileTheWaitSleepsEndsIt) {
+  // The first look finds nothing; the event comes between the sleeps.
+  std::thread pusher([] {
+    SDL_Delay(20);
+    PushKey(SDL_SCANCODE_A);
+  });
+  const uint64_t start = SDL_GetTicks64();
+  UI_WaitForEvents(5000);
+  const uint64_t waited = SDL_GetTicks64() - start;
+  pusher.join();
+  EXPECT_LT(waited, 2000u);
   EXPECT_EQ(ReadAll(), std::vector<int>{'a'});
 }
 

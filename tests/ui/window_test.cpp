@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "keycodes.h"
 #include "support/screen_text.h"
 #include "ui/draw.h"
+#include "ui/button.h"
 #include "ui/keynames.h"
 #include "ui/label.h"
+#include "ui/scroll_pane.h"
 #include "ui/separator.h"
 #include "ui/table.h"
 
@@ -306,6 +309,125 @@ TEST_F(WindowTest, LayoutFollowsTheFrameTitleAndActionBarArithmetic) {
     }
     UI_WindowClose(window);
   }
+}
+
+// --- Layout of nested content ------------------------------------------------------------------
+
+struct Placement {
+  const UiWidget* widget;
+  int x;
+  int y;
+  int w;
+  int h;
+  bool operator==(const Placement&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Placement& p) {
+  return out << p.widget << " at " << p.x << "," << p.y << " size " << p.w << "x" << p.h;
+}
+
+bool IsWidget(const UiWidget* cell) {
+  return cell != nullptr && cell != UI_CELL_SPAN_RIGHT && cell != UI_CELL_SPAN_DOWN;
+}
+
+// Every widget below and including widget, depth first, with the rectangle it was given.
+void CollectPlacements(const UiWidget* widget, std::vector<Placement>* out) {
+  out->push_back({widget, widget->x, widget->y, widget->w, widget->h});
+  if (UI_IsTable(widget)) {
+    for (const UiWidget* cell : static_cast<const UiTable*>(widget)->widgets) {
+      if (IsWidget(cell)) {
+        CollectPlacements(cell, out);
+      }
+    }
+  } else if (const auto* pane = dynamic_cast<const UiScrollPane*>(widget)) {
+    if (pane->child != nullptr) {
+      CollectPlacements(pane->child, out);
+    }
+  }
+}
+
+// A window whose content nests tables three deep, with spans, aligned cells and a scroll pane,
+// so that its layout measures the same tables at several levels.
+struct NestedWindow {
+  UiWindow* window = nullptr;
+  TestBox* wide = nullptr;
+  TestBox* deep = nullptr;
+  TestBox* scrolled = nullptr;
+};
+
+NestedWindow MakeNestedWindow() {
+  NestedWindow nested;
+  nested.window = UI_NewWindow("Nested");
+  UI_TableAdd(nested.window, UI_NewLabel("A label of some width"));
+
+  UiTable* row = UI_TableNew(3);
+  TestBox* tall = NewTestBox(3, 2);
+  UI_WidgetSetAlign(tall, UI_ALIGN_CENTRE);
+  UI_TableAddAll(row, NewTestBox(4, 1), tall, UI_NewButton("Go"), nullptr);
+  UI_TableAdd(nested.window, row);
+
+  UI_TableAdd(nested.window, UI_NewSeparator("Part"));
+  UiTable* spans = UI_TableNew(2);
+  nested.wide = NewTestBox(9, 1);
+  UI_TableAddAll(spans, nested.wide, UI_CELL_SPAN_RIGHT, NewTestBox(2, 1), NewTestBox(3, 1),
+                 nullptr);
+  UI_TableAdd(nested.window, spans);
+
+  UiTable* list = UI_TableNew(2);
+  nested.scrolled = NewTestBox(6, 1);
+  UI_TableAddAll(list, nested.scrolled, NewTestBox(2, 1), nullptr);
+  for (int i = 0; i < 5; ++i) {
+    UI_TableAddAll(list, NewTestBox(4, 1), NewTestBox(3, 1), nullptr);
+  }
+  UiScrollPane* pane = UI_NewScrollPane(10, 3, list);
+  UI_WidgetSetAlign(pane, UI_ALIGN_CENTRE);
+  UI_TableAdd(nested.window, pane);
+
+  UiTable* inner = UI_TableNew(1);
+  nested.deep = NewTestBox(5, 1);
+  UI_WidgetSetAlign(nested.deep, UI_ALIGN_END);
+  UI_TableAddAll(inner, nested.deep, NewTestBox(8, 1), nullptr);
+  UiTable* outer = UI_TableNew(2);
+  UI_WidgetSetAlign(outer, UI_ALIGN_CENTRE);
+  UI_TableAddAll(outer, NewTestBox(1, 1), inner, nullptr);
+  UI_TableAdd(nested.window, outer);
+  return nested;
+}
+
+// The window's layout measures each table once; laying its content out again with every level
+// measured afresh must give every widget the same place.
+std::vector<Placement> LaidOutAfresh(UiWindow* window) {
+  UI_WidgetLayout(window);
+  std::vector<Placement> placements;
+  CollectPlacements(window, &placements);
+  return placements;
+}
+
+TEST_F(WindowTest, LayoutOfNestedContentMatchesALayoutThatMeasuresEveryLevelAgain) {
+  NestedWindow nested = MakeNestedWindow();
+  for (int width : {9, 30, 1}) {
+    SCOPED_TRACE("wide box " + std::to_string(width));
+    nested.wide->width = width;
+    nested.deep->width = width / 2 + 1;
+    nested.scrolled->width = width;
+    UI_WindowLayout(nested.window);
+    std::vector<Placement> in_one_pass;
+    CollectPlacements(nested.window, &in_one_pass);
+    EXPECT_EQ(in_one_pass, LaidOutAfresh(nested.window));
+  }
+}
+
+TEST_F(WindowTest, LayingOutAgainFollowsAWidgetThatGrewDeepInside) {
+  NestedWindow nested = MakeNestedWindow();
+  UI_WindowLayout(nested.window);
+  ASSERT_EQ(nested.window->window_w, 27) << "the action bar sets the width";
+  // Now the box sets the width of the table nested two deep and, through it, of the window:
+  // one column of strut beside it, two columns of margin and two of frame.
+  nested.deep->width = 30;
+  UI_WindowLayout(nested.window);
+  EXPECT_EQ(nested.window->window_w, 30 + 1 + 4);
+  EXPECT_EQ(nested.deep->x, nested.window->x + 1);
+  EXPECT_EQ(nested.deep->w, 30);
 }
 
 TEST_F(WindowTest, DrawingShowsFrameTitleContentAndActionBar) {
