@@ -277,6 +277,17 @@ void SearchBench() {
     UI_ProcessInput();
   }
   const double input_us = static_cast<double>(SelfCpuNs() - part_start) / 1e3 / kParts;
+  // The floor of a search: the 1 ms sleeps of its waits alone, as many as it had passes, with
+  // nothing else done; on a virtual machine each wake-up has a price of its own.
+  int sleeps = 0;
+  const int64_t sleep_wall_start = NowNs();
+  const int64_t sleep_cpu_start = SelfCpuNs();
+  while (sleeps < passes) {
+    SDL_Delay(1);
+    ++sleeps;
+  }
+  const int64_t sleep_cpu = SelfCpuNs() - sleep_cpu_start;
+  const int64_t sleep_wall = NowNs() - sleep_wall_start;
   kill(servers, SIGKILL);
   waitpid(servers, nullptr, 0);
   if (Searching()) {
@@ -293,6 +304,9 @@ void SearchBench() {
   Figure("search_pass_cpu_us", static_cast<double>(cpu) / 1e3 / passes);
   Figure("search_draw_cpu_us", draw_us);
   Figure("search_input_cpu_us", input_us);
+  Figure("search_sleep_cpu_us", static_cast<double>(sleep_cpu) / 1e3 / sleeps);
+  Figure("search_sleep_floor_percent",
+         100.0 * static_cast<double>(sleep_cpu) / static_cast<double>(sleep_wall));
   Figure("search_cpu_percent", 100.0 * static_cast<double>(cpu) / static_cast<double>(wall));
 }
 
