@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,9 +217,8 @@ TEST_F(ArgsTest, SelfReferringResponseFileEndsAtTheLimit) {
 class ArgsLimitTest : public ArgsTest {
  protected:
   std::string WriteWords(int count) {
-    path_ = fs::temp_directory_path() /
-            ("core1-args-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(count) + ".rsp");
+    path_ = fs::temp_directory_path() / ("core1-args-" + std::to_string(std::random_device()()) +
+                                         "-" + std::to_string(count) + ".rsp");
     std::ofstream out(path_);
     for (int i = 0; i < count; ++i) {
       out << "w" << i << "\n";

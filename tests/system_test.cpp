@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,8 @@ TEST(SystemClock, FirstCallIsZeroThenNeverGoesBack) {
 }
 
 TEST(SystemSdl, PreferenceDirectoryIsMadeUnderTheUsersDataDirectory) {
-  const fs::path home = fs::temp_directory_path() / ("core1-pref-" + std::to_string(std::rand()));
+  const fs::path home =
+      fs::temp_directory_path() / ("core1-pref-" + std::to_string(std::random_device()()));
   fs::create_directories(home);
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   const auto dir = I_PreferenceDirectory("quince-test", "setup");

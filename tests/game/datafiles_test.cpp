@@ -22,7 +22,7 @@ class DataFileSearch : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device random;
-    root_ = fs::temp_directory_path() / ("quince-df-" + std::to_string(random()));
+    root_ = fs::temp_directory_path() / ("quince-df-" + std::to_string(std::random_device()()));
     fs::create_directories(root_ / "tool");
     old_cwd_ = fs::current_path();
     fs::current_path(root_);

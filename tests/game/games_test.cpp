@@ -25,7 +25,7 @@ class GameChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device random;
-    root_ = fs::temp_directory_path() / ("quince-games-" + std::to_string(random()));
+    root_ = fs::temp_directory_path() / ("quince-games-" + std::to_string(std::random_device()()));
     fs::create_directories(root_ / "tool");
     old_cwd_ = fs::current_path();
     fs::current_path(root_);

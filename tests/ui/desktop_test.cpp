@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -91,9 +92,11 @@ class HelpPageTest : public DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
+    // Tests run side by side in processes of their own, whose clocks and (under a sanitizer's
+    // allocator) addresses agree: only a random name keeps their handlers apart.
     dir_ = fs::path(PLATFORM_SystemTempDirectory()) /
-           ("quince-help-" + std::to_string(static_cast<long>(SDL_GetTicks64())) + "-" +
-            std::to_string(reinterpret_cast<uintptr_t>(this)));
+           ("quince-help-" + std::to_string(std::random_device()()) + "-" +
+            std::to_string(std::random_device()()));
     fs::create_directories(dir_);
     const fs::path handler = dir_ / "xdg-open";
     std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n";
