@@ -8,13 +8,9 @@
 #include "args.h"
 #include "game/datafiles.h"
 #include "loose_files.h"
+#include "setup/startup.h"
 #include "system.h"
 #include "usage.h"
-
-#if __has_include("setup/startup.h")
-#include "setup/startup.h"
-#define QUINCE_HAVE_STARTUP 1
-#endif
 
 int main(int argc, char* argv[]) {
   ARG_SetList(argc, argv);
@@ -31,8 +27,6 @@ int main(int argc, char* argv[]) {
   ARG_ArrangeLooseFiles([](const char* name) { return DF_IsKnownName(name); });
   ARG_ExpandResponseFiles();
   I_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
-#ifdef QUINCE_HAVE_STARTUP
   SETUP_Main();
-#endif
   return 0;
 }
