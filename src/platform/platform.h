@@ -51,6 +51,12 @@ std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot root
 // resolution); none elsewhere, meaning "unknown: ask SDL for the display's DPI".
 std::optional<int> PLATFORM_ScreenDpi();
 
+// The DPI the desktop asks programs to draw at, for when the display's own cannot be had (X
+// servers that report no physical size): the X resource Xft.dpi, else the scale-factor
+// variables GDK_SCALE or QT_SCALE_FACTOR times 96. None when the desktop sets neither, and on
+// Windows, whose screen DPI above is always known.
+std::optional<float> PLATFORM_DesktopDpi();
+
 // Starts `program` with `arguments` (argument 0 is supplied from `program`), without a shell,
 // and blocks until it exits. Returns its exit status, or -1 when it could not be started or its
 // status could not be read. On Windows the texts are UTF-8 and each argument is quoted.
@@ -65,7 +71,9 @@ int PLATFORM_RunBesideSelf(const std::string& executable_name,
                            const std::vector<std::string>& arguments);
 
 // Opens a file, directory or web address with the desktop's default handler, without a shell.
-// True when the handler was started (on Windows: ShellExecute's result above 32).
+// True when the handler opened it (on Windows: ShellExecute's result above 32). Elsewhere the
+// opener (xdg-open) is given a moment to report: false when it is missing or exits with a
+// non-zero status in that time, true when it succeeds or is still running then.
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address);
 
 // Whether a native file dialog exists; none does on the supported systems, so file selectors

@@ -210,6 +210,10 @@ std::optional<int> PLATFORM_ScreenDpi() {
   return dpi;
 }
 
+std::optional<float> PLATFORM_DesktopDpi() {
+  return std::nullopt;
+}
+
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
   return RunCommandLine(CommandLine(Widen(program, CP_UTF8), arguments, CP_UTF8));
 }

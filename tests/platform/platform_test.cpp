@@ -164,4 +164,29 @@ TEST(Platform, OpenWithDefaultHandlerPassesTargetAsOneArgument) {
   setenv("PATH", saved.c_str(), 1);
 }
 
+// The opener's own verdict counts: xdg-open exits with 2 for a folder or file it cannot open, and
+// a handler still in the foreground after the short wait has opened its target.
+TEST(Platform, OpenWithDefaultHandlerReportsTheOpenersStatus) {
+  ScratchDir scratch;
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path != nullptr ? old_path : "";
+  setenv("PATH", (scratch.path().string() + ":/usr/bin:/bin").c_str(), 1);
+  struct Case {
+    const char* script;
+    bool opened;
+  } const cases[] = {
+      {"exit 0", true},      {"exit 2", false}, {"exit 4", false},
+      {"kill -9 $$", false}, {"sleep 5", true},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream handler(scratch.path() / "xdg-open");
+      handler << "#!/bin/sh\n" << c.script << "\n";
+    }
+    fs::permissions(scratch.path() / "xdg-open", fs::perms::owner_all);
+    EXPECT_EQ(PLATFORM_OpenWithDefaultHandler("/no/such/folder"), c.opened) << c.script;
+  }
+  setenv("PATH", saved.c_str(), 1);
+}
+
 }  // namespace
