@@ -40,7 +40,8 @@ endwhile()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/fonts/PROVENANCE DESTINATION ${CMAKE_INSTALL_DOCDIR}/fonts)
 # The pages F1 opens when the help base is the installed one (QUINCE_HELP_BASE in CMakeLists.txt).
-file(GLOB quince_help_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/help/*.html)
+file(GLOB quince_help_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/help/*.html
+    ${CMAKE_SOURCE_DIR}/data/help/*.css)
 install(FILES ${quince_help_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
 # On Linux the licences are in the Debian copyright file instead (cmake/package-debian.cmake).
 if(NOT UNIX OR APPLE)

@@ -33,9 +33,6 @@ int main(int argc, char* argv[]) {
   ARG_ArrangeLooseFiles([](const char* name) { return DF_IsKnownName(name); });
   ARG_ExpandResponseFiles();
   I_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
-  // Task bars match a window to its desktop entry by this class: each per-game name has its own
-  // entry, so the Ulvar setup must not be filed under the game chooser.
-  I_SetHint("SDL_VIDEO_X11_WMCLASS", USAGE_ProgramName().c_str());
 #ifdef QUINCE_HAVE_STARTUP
   SETUP_Main();
 #endif

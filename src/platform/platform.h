@@ -37,6 +37,15 @@ bool PLATFORM_CreateDirectory(const std::string& path);
 // Sets an environment variable of this process (and of the programs it starts).
 bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value);
 
+// Names the class that windows created from now on carry (X11's WM_CLASS, Wayland's app id, which
+// SDL takes from its environment variables SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS),
+// unless the user's environment names one already. Nothing on Windows.
+void PLATFORM_SetWindowClass(const std::string& name);
+
+// Takes the class set by PLATFORM_SetWindowClass out of the environment again, once the window
+// exists, so that the programs this one starts (the game) carry their own.
+void PLATFORM_ForgetWindowClass();
+
 // Registry roots that may be read.
 enum class PlatformRegistryRoot { LocalMachine, CurrentUser };
 

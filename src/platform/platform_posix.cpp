@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 #include "platform/desktop_dpi.h"
 #include "platform/platform.h"
@@ -74,6 +75,16 @@ std::optional<int> WaitBriefly(pid_t pid, int milliseconds) {
     const timespec step{0, kStepMs * 1000000L};
     nanosleep(&step, nullptr);
   }
+}
+
+// SDL reads a window's class from these when it creates the window.
+constexpr const char* kWindowClassVariables[] = {"SDL_VIDEO_X11_WMCLASS",
+                                                 "SDL_VIDEO_WAYLAND_WMCLASS"};
+
+// The class variables this process set itself (and so may take away again).
+std::set<std::string>& WindowClassesSet() {
+  static std::set<std::string> variables;
+  return variables;
 }
 
 struct LibraryCloser {
@@ -155,6 +166,23 @@ bool PLATFORM_CreateDirectory(const std::string& path) {
 
 bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value) {
   return setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+void PLATFORM_SetWindowClass(const std::string& name) {
+  for (const char* variable : kWindowClassVariables) {
+    // The last argument keeps a class the user set.
+    setenv(variable, name.c_str(), 0);
+    if (getenv(variable) == name) {
+      WindowClassesSet().insert(variable);
+    }
+  }
+}
+
+void PLATFORM_ForgetWindowClass() {
+  for (const std::string& variable : WindowClassesSet()) {
+    unsetenv(variable.c_str());
+  }
+  WindowClassesSet().clear();
 }
 
 std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot /*root*/,

@@ -214,6 +214,11 @@ std::optional<float> PLATFORM_DesktopDpi() {
   return std::nullopt;
 }
 
+// The task bar groups windows by program here; there is no class to name.
+void PLATFORM_SetWindowClass(const std::string& /*name*/) {}
+
+void PLATFORM_ForgetWindowClass() {}
+
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
   return RunCommandLine(CommandLine(Widen(program, CP_UTF8), arguments, CP_UTF8));
 }
