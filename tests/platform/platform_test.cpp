@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -162,6 +163,34 @@ TEST(Platform, OpenWithDefaultHandlerPassesTargetAsOneArgument) {
   fs::remove(bin / "xdg-open");
   EXPECT_FALSE(PLATFORM_OpenWithDefaultHandler(target));
   setenv("PATH", saved.c_str(), 1);
+}
+
+// SDL names a window's class from these variables when it makes the window; the game started
+// later must not inherit the tool's class, but one the user chose is theirs to pass on.
+TEST(Platform, WindowClassIsSetForTheWindowAndTakenBackForTheGame) {
+  constexpr const char* kX11 = "SDL_VIDEO_X11_WMCLASS";
+  constexpr const char* kWayland = "SDL_VIDEO_WAYLAND_WMCLASS";
+  auto value = [](const char* name) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+  };
+  unsetenv(kX11);
+  unsetenv(kWayland);
+  PLATFORM_SetWindowClass("quince-ulvar-setup");
+  EXPECT_EQ(value(kX11), "quince-ulvar-setup");
+  EXPECT_EQ(value(kWayland), "quince-ulvar-setup");
+  PLATFORM_ForgetWindowClass();
+  EXPECT_EQ(value(kX11), std::nullopt);
+  EXPECT_EQ(value(kWayland), std::nullopt);
+
+  setenv(kX11, "users-class", 1);
+  PLATFORM_SetWindowClass("quince-ulvar-setup");
+  EXPECT_EQ(value(kX11), "users-class");
+  EXPECT_EQ(value(kWayland), "quince-ulvar-setup");
+  PLATFORM_ForgetWindowClass();
+  EXPECT_EQ(value(kX11), "users-class");
+  EXPECT_EQ(value(kWayland), std::nullopt);
+  unsetenv(kX11);
 }
 
 // The opener's own verdict counts: xdg-open exits with 2 for a folder or file it cannot open, and
