@@ -63,8 +63,10 @@ std::optional<int> PLATFORM_ScreenDpi();
 // The DPI the desktop asks programs to draw at, for when the display's own cannot be had (X
 // servers that report no physical size): the X resource Xft.dpi, else the scale-factor
 // variables GDK_SCALE or QT_SCALE_FACTOR times 96. None when the desktop sets neither, and on
-// Windows, whose screen DPI above is always known.
-std::optional<float> PLATFORM_DesktopDpi();
+// Windows, whose screen DPI above is always known. `video_driver` names SDL's driver (or is
+// null): only a window on a desktop (x11, wayland) is drawn at the desktop's setting; drivers
+// that draw nowhere (offscreen, dummy) have none.
+std::optional<float> PLATFORM_DesktopDpi(const char* video_driver);
 
 // Starts `program` with `arguments` (argument 0 is supplied from `program`), without a shell,
 // and blocks until it exits. Returns its exit status, or -1 when it could not be started or its

@@ -195,7 +195,11 @@ std::optional<int> PLATFORM_ScreenDpi() {
   return std::nullopt;
 }
 
-std::optional<float> PLATFORM_DesktopDpi() {
+std::optional<float> PLATFORM_DesktopDpi(const char* video_driver) {
+  const std::string_view driver = video_driver != nullptr ? video_driver : "";
+  if (driver != "x11" && driver != "wayland") {
+    return std::nullopt;
+  }
   if (const auto resources = XResources()) {
     if (const auto dpi = PLATFORM_DpiFromResources(*resources)) {
       return dpi;

@@ -210,7 +210,7 @@ std::optional<int> PLATFORM_ScreenDpi() {
   return dpi;
 }
 
-std::optional<float> PLATFORM_DesktopDpi() {
+std::optional<float> PLATFORM_DesktopDpi(const char* /*video_driver*/) {
   return std::nullopt;
 }
 

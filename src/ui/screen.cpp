@@ -142,7 +142,7 @@ float DesktopDpi() {
   }
   float horizontal = 0;
   if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) != 0 || horizontal <= 0) {
-    return PLATFORM_DesktopDpi().value_or(0);
+    return PLATFORM_DesktopDpi(SDL_GetCurrentVideoDriver()).value_or(0);
   }
   return horizontal;
 }

@@ -193,6 +193,27 @@ TEST(Platform, WindowClassIsSetForTheWindowAndTakenBackForTheGame) {
   unsetenv(kX11);
 }
 
+// Without an X display the scale variables decide; a driver that draws on no desktop has no
+// desktop setting at all, whatever the environment says.
+TEST(Platform, DesktopDpiOnlyForDesktopDrivers) {
+  const char* display = std::getenv("DISPLAY");
+  const std::optional<std::string> saved_display =
+      display != nullptr ? std::optional<std::string>(display) : std::nullopt;
+  unsetenv("DISPLAY");
+  unsetenv("QT_SCALE_FACTOR");
+  setenv("GDK_SCALE", "2", 1);
+  EXPECT_EQ(PLATFORM_DesktopDpi("x11"), 192.0f);
+  EXPECT_EQ(PLATFORM_DesktopDpi("wayland"), 192.0f);
+  EXPECT_EQ(PLATFORM_DesktopDpi("offscreen"), std::nullopt);
+  EXPECT_EQ(PLATFORM_DesktopDpi("dummy"), std::nullopt);
+  EXPECT_EQ(PLATFORM_DesktopDpi(nullptr), std::nullopt);
+  unsetenv("GDK_SCALE");
+  EXPECT_EQ(PLATFORM_DesktopDpi("x11"), std::nullopt);
+  if (saved_display) {
+    setenv("DISPLAY", saved_display->c_str(), 1);
+  }
+}
+
 // The opener's own verdict counts: xdg-open exits with 2 for a folder or file it cannot open, and
 // a handler still in the foreground after the short wait has opened its target.
 TEST(Platform, OpenWithDefaultHandlerReportsTheOpenersStatus) {
