@@ -99,7 +99,8 @@ std::string USAGE_ProgramName() {
 }
 
 std::string USAGE_Text() {
-  std::string text = "Usage: " + USAGE_ProgramName();
+  std::string text = "Usage: ";
+  text += USAGE_ProgramName();
   text += kUsageLine;
   text += kUsage;
   return text;

@@ -170,9 +170,8 @@ bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value) 
 
 void PLATFORM_SetWindowClass(const std::string& name) {
   for (const char* variable : kWindowClassVariables) {
-    // The last argument keeps a class the user set.
-    setenv(variable, name.c_str(), 0);
-    if (getenv(variable) == name) {
+    // A class the user set is theirs, also for the game.
+    if (getenv(variable) == nullptr && setenv(variable, name.c_str(), 1) == 0) {
       WindowClassesSet().insert(variable);
     }
   }

@@ -46,7 +46,8 @@ bool Contains(const UiWidget* widget, int column, int row) {
 // Window actions.
 
 void ActionMeasure(UiWindowAction* action) {
-  action->w = UI_Utf8Length(action->label.c_str()) + UI_Utf8Length(KeyText(action->key).text) + 3;
+  action->w =
+      UI_Utf8Length(action->label.c_str()) + UI_Utf8Length(KeyText(action->key).text) + 3;
   action->h = 1;
 }
 
