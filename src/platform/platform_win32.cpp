@@ -210,6 +210,15 @@ std::optional<int> PLATFORM_ScreenDpi() {
   return dpi;
 }
 
+std::optional<float> PLATFORM_DesktopDpi(const char* /*video_driver*/) {
+  return std::nullopt;
+}
+
+// The task bar groups windows by program here; there is no class to name.
+void PLATFORM_SetWindowClass(const std::string& /*name*/) {}
+
+void PLATFORM_ForgetWindowClass() {}
+
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
   return RunCommandLine(CommandLine(Widen(program, CP_UTF8), arguments, CP_UTF8));
 }

@@ -134,15 +134,15 @@ bool BlinkVisible() {
   return (Now() / kBlinkPeriodMs) % 2 == 1;
 }
 
-// The desktop's horizontal DPI: the system's own answer where it has one, else SDL's. An
-// unreadable resolution counts as low.
+// The desktop's horizontal DPI: the system's own answer where it has one, else SDL's, else the
+// desktop's DPI setting. An unreadable resolution counts as low.
 float DesktopDpi() {
   if (std::optional<int> dpi = PLATFORM_ScreenDpi()) {
     return static_cast<float>(*dpi);
   }
   float horizontal = 0;
-  if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) != 0) {
-    return 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &horizontal, nullptr) != 0 || horizontal <= 0) {
+    return PLATFORM_DesktopDpi(SDL_GetCurrentVideoDriver()).value_or(0);
   }
   return horizontal;
 }
