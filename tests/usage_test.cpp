@@ -228,8 +228,8 @@ TEST_F(HelpRunTest, PrintsTheUsageAndExitsBeforeDoingAnythingElse) {
 }
 
 TEST_F(HelpRunTest, EachPerGameNameIsNamedInItsUsage) {
-  for (const GameEntry& game : SETUP_GameTable()) {
-    const std::string name = std::string(game.executable) + "-setup";
+  for (const char* game : {"murk", "veyloth", "ulvar", "torvin"}) {
+    const std::string name = std::string("quince-") + game + "-setup";
     program_ = program_.parent_path() / name;
     const ProgramRun run = Run({"--help"});
     EXPECT_EQ(run.status, 0) << name;
