@@ -538,17 +538,16 @@ std::string Format(const char* format, auto value) {
 }
 
 // A line break inside a text would end the line early and let the rest of the text pose as
-// another variable; the format has no escape for it, so it is written as a blank.
-std::string TextForWriting(const std::optional<std::string>& text) {
-  if (!text) {
-    return std::string();
-  }
-  std::string out(text->c_str());  // the game's text stops at a terminator
-  for (char& c : out) {
-    if (c == '\n' || c == '\r') {
-      c = ' ';
+// another variable; the format has no escape for it, so it is written as a blank. Built by
+// appending: GCC 12 at -O3 takes a literal joined to a string for an overlapping copy.
+std::string QuotedForWriting(const std::optional<std::string>& text) {
+  std::string out = "\"";
+  if (text) {
+    for (const char* c = text->c_str(); *c != '\0'; ++c) {  // the game's text stops at a terminator
+      out += *c == '\n' || *c == '\r' ? ' ' : *c;
     }
   }
+  out += '"';
   return out;
 }
 
@@ -559,8 +558,7 @@ std::string FormatValue(const ConfigVariable& variable) {
     case CVT_INT_HEX:
       return Format("0x%x", static_cast<unsigned>(*std::get<std::int32_t*>(variable.location)));
     case CVT_STRING:
-      return "\"" + TextForWriting(*std::get<std::optional<std::string>*>(variable.location)) +
-             "\"";
+      return QuotedForWriting(*std::get<std::optional<std::string>*>(variable.location));
     case CVT_FLOAT:
       return Format("%f", static_cast<double>(*std::get<float*>(variable.location)));
     case CVT_KEY:
@@ -579,7 +577,9 @@ std::string FormatFile(const ConfigFile& file) {
     if (line.size() < kValueColumn) {
       line.resize(kValueColumn, ' ');
     }
-    content += line + FormatValue(variable) + "\n";
+    content += line;
+    content += FormatValue(variable);
+    content += '\n';
   }
   return content;
 }
