@@ -212,8 +212,9 @@ TEST_F(ConfigFaultTest, ReadOnlyConfigurationDirectoryKeepsTheOldFilesAndReports
     WriteOldFiles();
     RemountReadOnly();
   } else {
-    WriteOldFiles();
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    // A directory without room for a new entry still has its writable files saved in place
+    // (FileTargetsTest's DirectoryMode0555); only a read-only file system keeps them.
+    GTEST_SKIP() << "needs root to mount a read-only file system";
   }
   Settings settings;
   Load(settings, dir_);
