@@ -106,11 +106,11 @@ class FileTargetsTest : public ::testing::Test {
  public:
   // Puts a tmpfs of the test's own (device nodes allowed) over the scratch directory; false, with
   // the test skipped, when not root.
-  bool MountScratch() {
+  bool MountScratch(const std::string& options = "size=8m,mode=0755") {
     if (!scratch::PrivateMounts()) {
       return false;
     }
-    EXPECT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8m,mode=0755"), 0);
+    EXPECT_EQ(mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()), 0);
     mounts_.push_back(dir_);
     return true;
   }
@@ -436,6 +436,33 @@ INSTANTIATE_TEST_SUITE_P(
         SameFileCase{"SharedGameDirectory", true, SharedGameDirectory, nullptr},
         SameFileCase{"OwnerThatCannotBeCarriedOver", true, OwnerThatCannotBeCarriedOver, nullptr}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Written in place on a full disk, a file that would grow past the free room is left exactly as it
+// was: the room is claimed before the first byte is written.
+TEST_F(FileTargetsTest, InPlaceSaveOntoAFullDiskLeavesTheOldFile) {
+  if (!MountScratch("size=64k,mode=0555,uid=65534,gid=65534")) {
+    GTEST_SKIP() << "needs root to mount a small file system of its own";
+  }
+  const fs::path file = dir() / "main.cfg";
+  const std::string old_content = "mouse_sensitivity 3\n";
+  WriteBytes(file, old_content);
+  ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+  {
+    std::ofstream filler(dir() / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  const int status = RunAs(kNobody, [&] {
+    Load(file, fs::path("/nonexistent/extra.cfg"));
+    std::optional<std::string> name = std::string(256 * 1024, 'n');
+    CFG_BindString("nickname", &name);
+    SaveEdited();
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(file), old_content);
+  EXPECT_EQ(Entries(dir()), (std::vector<std::string>{"filler", "main.cfg"}));
+}
 
 // A file that is replaced keeps its owner, group and mode when the saver may give them (root).
 TEST_F(FileTargetsTest, ReplacedFileKeepsAnotherUsersOwnerGroupAndMode) {

@@ -479,8 +479,9 @@ bool WriteInPlace(const std::string& target, std::string_view content) {
     return false;
   }
   const off_t length = static_cast<off_t>(content.size());
+  // File systems without the call say so in one of these ways; there the write itself decides.
   if (length > 0 && fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
-      errno != EOPNOTSUPP) {
+      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     return false;
   }
   return WriteAll(fd.get(), content) && ftruncate(fd.get(), length) == 0 && fsync(fd.get()) == 0;
