@@ -5,24 +5,10 @@
 #include <cctype>
 
 #include "args.h"
+#include "platform/system_policy.h"
 
 namespace {
 
-// Where SDL puts the per-user directory and where the tool looks for installed data differ by
-// system; everything else reads the same everywhere.
-#ifdef _WIN32
-#define QUINCE_LIST_SEPARATORS "';'"
-#define QUINCE_MUSIC_PACKS "  %APPDATA%\\quince-murk\\music-packs\\     music packs\n"
-#define QUINCE_DATA_PLACES "the games' install directories named in the registry"
-#define QUINCE_GAME_SUFFIX ".exe"
-#else
-#define QUINCE_LIST_SEPARATORS "';' or ':'"
-#define QUINCE_MUSIC_PACKS                                   \
-  "  ~/.local/share/quince-murk/music-packs/  music packs\n" \
-  "                       (under $XDG_DATA_HOME when it is set)\n"
-#define QUINCE_DATA_PLACES "games/murk and games/quince-murk in the XDG data directories"
-#define QUINCE_GAME_SUFFIX ""
-#endif
 
 // The name of the tool when the system gives it none.
 constexpr std::string_view kDefaultName = "quince-setup";
@@ -51,7 +37,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Environment:\n"
     "  MURKWADDIR           a directory (or a data file) searched for game data\n"
-    "  MURKWADPATH          more directories to search, separated by " QUINCE_LIST_SEPARATORS
+    "  MURKWADPATH          more directories to search, separated by " PLATFORM_USAGE_LIST_SEPARATORS
     "\n"
     "  TEXTSCREEN_FONT      font: small, normal, large or normal-highdpi\n"
     "  SDL_VIDEODRIVER      SDL video driver; wins over the stored video_driver\n"
@@ -65,12 +51,12 @@ constexpr std::string_view kUsage =
     "  ulvar.cfg, quince-ulvar.cfg       Ulvar\n"
     "  torvin.cfg, quince-torvin.cfg     and Torvin\n"
     "  $TEMP/porcelai.rsp                the game's arguments while it runs\n"
-    "  $TEMP/tmp.cfg, $TEMP/extratmp.cfg the settings under test while it runs\n" QUINCE_MUSIC_PACKS
+    "  $TEMP/tmp.cfg, $TEMP/extratmp.cfg the settings under test while it runs\n" PLATFORM_USAGE_MUSIC_PACKS
     "Game data files (murk.wad, veyloth.wad, ...) are searched in the working\n"
-    "directory, the program's directory, MURKWADDIR, MURKWADPATH and\n" QUINCE_DATA_PLACES
+    "directory, the program's directory, MURKWADDIR, MURKWADPATH and\n" PLATFORM_USAGE_DATA_PLACES
     ".\n"
-    "The game (quince-murk" QUINCE_GAME_SUFFIX ", quince-veyloth" QUINCE_GAME_SUFFIX
-    ", quince-ulvar" QUINCE_GAME_SUFFIX ", quince-torvin" QUINCE_GAME_SUFFIX
+    "The game (quince-murk" PLATFORM_EXECUTABLE_SUFFIX ", quince-veyloth" PLATFORM_EXECUTABLE_SUFFIX
+    ", quince-ulvar" PLATFORM_EXECUTABLE_SUFFIX ", quince-torvin" PLATFORM_EXECUTABLE_SUFFIX
     ")\n"
     "is started from the program's own directory.\n"
     "\n"

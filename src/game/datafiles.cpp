@@ -7,6 +7,7 @@
 
 #include "args.h"
 #include "misc.h"
+#include "platform/system_policy.h"
 
 namespace {
 
@@ -70,16 +71,13 @@ constexpr std::array<const char*, 8> kSteamSubdirectories{
     "steamapps\\common\\Torvin",
 };
 
-#ifdef _WIN32
-// Relative to the root of the current drive.
+// Relative to the root of the current drive, where a system has drive roots.
 constexpr std::array<const char*, 12> kCdDirectories{
     "\\murk2",  "\\tamarack", "\\xkr",      "\\murk_se", "\\murk",    "\\murks",
     "\\murksw", "\\veyloth",  "\\vylth_se", "\\ulvar",   "\\ulvarwp", "\\torvin",
 };
-#else
 // Subdirectories of each shared data directory where packaged game data is installed.
 constexpr std::array<const char*, 2> kSharedDataSubdirectories{"games/murk", "games/quince-murk"};
-#endif
 
 struct SearchState {
   std::vector<std::string> directories;
@@ -136,10 +134,8 @@ std::string ToolDirectory() {
 void AddPathList(std::string_view list) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= list.size(); ++i) {
-    bool separator = i == list.size() || list[i] == ';';
-#ifndef _WIN32
-    separator = separator || list[i] == ':';
-#endif
+    const bool separator =
+        i == list.size() || list[i] == ';' || (PLATFORM_COLON_SEPARATES_PATHS && list[i] == ':');
     if (separator) {
       AddDirectory(std::string(list.substr(start, i - start)));
       start = i + 1;
@@ -181,61 +177,18 @@ void AddInstallDirectories() {
   }
 }
 
-#ifndef _WIN32
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') {
-    path.pop_back();
-  }
-  return path;
-}
-
-// The per-user data directory first, then the system ones ($XDG_DATA_DIRS, or its default),
-// then the two conventional system directories in case the variable leaves them out.
-std::vector<std::string> SharedDataBases() {
-  std::vector<std::string> bases;
-  auto add = [&bases](std::string base) {
-    if (base.empty() || base[0] != '/') {
-      return;  // relative entries are not valid in these variables
-    }
-    base = WithoutTrailingSlashes(std::move(base));
-    if (std::find(bases.begin(), bases.end(), base) == bases.end()) {
-      bases.push_back(std::move(base));
-    }
-  };
-  std::optional<std::string> data_home = Environment("XDG_DATA_HOME");
-  std::optional<std::string> home = Environment("HOME");
-  if (data_home && !data_home->empty()) {
-    add(*data_home);
-  } else if (home && !home->empty()) {
-    add(*home + "/.local/share");
-  }
-  std::optional<std::string> data_dirs = Environment("XDG_DATA_DIRS");
-  std::string dirs = data_dirs && !data_dirs->empty() ? *data_dirs : "/usr/local/share:/usr/share";
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= dirs.size(); ++i) {
-    if (i == dirs.size() || dirs[i] == ':') {
-      add(dirs.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  add("/usr/local/share");
-  add("/usr/share");
-  return bases;
-}
-#endif
 
 void AddSystemDirectories() {
-#ifdef _WIN32
-  for (const char* directory : kCdDirectories) {
-    AddDirectory(directory);
+  if (PLATFORM_HAS_DRIVE_ROOTS) {
+    for (const char* directory : kCdDirectories) {
+      AddDirectory(directory);
+    }
   }
-#else
-  for (const std::string& base : SharedDataBases()) {
+  for (const std::string& base : PLATFORM_SharedDataDirectories()) {
     for (const char* subdirectory : kSharedDataSubdirectories) {
       AddDirectory(base + "/" + subdirectory);
     }
   }
-#endif
 }
 
 void BuildSearchList() {

@@ -10,6 +10,7 @@
 #include "config.h"
 #include "misc.h"
 #include "platform/platform.h"
+#include "platform/system_policy.h"
 #include "system.h"
 
 namespace {
@@ -22,11 +23,7 @@ constexpr std::array<GameEntry, 4> kGames{{
     {"Torvin", MISSION_TORVIN, 0x100, "torvin", "torvin.cfg", "quince-torvin.cfg", "quince-torvin"},
 }};
 
-#ifdef _WIN32
-constexpr const char* kExecutableSuffix = ".exe";
-#else
-constexpr const char* kExecutableSuffix = "";
-#endif
+constexpr const char* kExecutableSuffix = PLATFORM_EXECUTABLE_SUFFIX;
 
 // Storage of the per-game variables; the configuration store keeps pointers into it, so the
 // struct never moves (a reset assigns in place).

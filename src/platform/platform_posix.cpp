@@ -15,6 +15,7 @@
 
 #include "platform/desktop_dpi.h"
 #include "platform/platform.h"
+#include "platform/system_policy.h"
 
 extern char** environ;
 
@@ -121,6 +122,14 @@ std::optional<std::string> XResources() {
   close_display(display);
   return result;
 }
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+  }
+  return path;
+}
+
 
 }  // namespace
 
@@ -255,4 +264,36 @@ bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
 
 bool PLATFORM_HasFileDialog() {
   return false;
+}
+
+std::vector<std::string> PLATFORM_SharedDataDirectories() {
+  std::vector<std::string> bases;
+  auto add = [&bases](std::string base) {
+    if (base.empty() || base[0] != '/') {
+      return;  // relative entries are not valid in these variables
+    }
+    base = WithoutTrailingSlashes(std::move(base));
+    if (std::find(bases.begin(), bases.end(), base) == bases.end()) {
+      bases.push_back(std::move(base));
+    }
+  };
+  std::optional<std::string> data_home = PLATFORM_GetEnvironment("XDG_DATA_HOME");
+  std::optional<std::string> home = PLATFORM_GetEnvironment("HOME");
+  if (data_home && !data_home->empty()) {
+    add(*data_home);
+  } else if (home && !home->empty()) {
+    add(*home + "/.local/share");
+  }
+  std::optional<std::string> data_dirs = PLATFORM_GetEnvironment("XDG_DATA_DIRS");
+  std::string dirs = data_dirs && !data_dirs->empty() ? *data_dirs : "/usr/local/share:/usr/share";
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= dirs.size(); ++i) {
+    if (i == dirs.size() || dirs[i] == ':') {
+      add(dirs.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  add("/usr/local/share");
+  add("/usr/share");
+  return bases;
 }

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/command_line.h"
 #include "platform/platform.h"
+#include "platform/system_policy.h"
 
 namespace {
 
@@ -19,29 +21,6 @@ std::optional<std::wstring> ModulePath() {
     return std::nullopt;
   }
   return std::wstring(buffer, length);
-}
-
-// One argument in double quotes, escaped so that the C runtime's splitting gives back exactly
-// `argument`: backslashes are literal except before a quote, where they are doubled. For texts
-// without quotes and without a trailing backslash this is plain quote, text, quote.
-void AppendQuoted(std::wstring& command_line, const std::wstring& argument) {
-  command_line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') {
-      command_line.append(backslashes * 2 + 1, L'\\');
-    } else {
-      command_line.append(backslashes, L'\\');
-    }
-    backslashes = 0;
-    command_line += c;
-  }
-  command_line.append(backslashes * 2, L'\\');
-  command_line += L'"';
 }
 
 int RunCommandLine(std::wstring command_line) {
@@ -71,16 +50,10 @@ int RunCommandLine(std::wstring command_line) {
   return status;
 }
 
-std::wstring CommandLine(const std::wstring& program,
-                         const std::vector<std::string>& arguments,
-                         UINT code_page) {
-  std::wstring command_line;
-  AppendQuoted(command_line, program);
-  for (const std::string& argument : arguments) {
-    command_line += L' ';
-    AppendQuoted(command_line, PLATFORM_Widen(argument, code_page));
-  }
-  return command_line;
+std::wstring CommandLine(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return PLATFORM_Widen(PLATFORM_WindowsCommandLine(words));
 }
 
 }  // namespace
@@ -196,7 +169,7 @@ void PLATFORM_SetWindowClass(const std::string& /*name*/) {}
 void PLATFORM_ForgetWindowClass() {}
 
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-  return RunCommandLine(CommandLine(PLATFORM_Widen(program, CP_UTF8), arguments, CP_UTF8));
+  return RunCommandLine(CommandLine(program, arguments));
 }
 
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
@@ -207,13 +180,11 @@ int PLATFORM_RunBesideSelf(const std::string& executable_name,
   if (!module) {
     return -1;
   }
-  const std::size_t separator = module->rfind(L'\\');
-  std::wstring program = separator != std::wstring::npos ? module->substr(0, separator + 1) : L"";
   // The program's texts are UTF-8 (its command line from SDL, the temporary directory and every
   // path from the wide calls); the game's C runtime turns its wide command line into its own
   // code page.
-  program += PLATFORM_Widen(executable_name);
-  return RunCommandLine(CommandLine(program, arguments, CP_UTF8));
+  const std::string program = PLATFORM_BesideModule(PLATFORM_Narrow(*module), executable_name);
+  return RunCommandLine(CommandLine(program, arguments));
 }
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
@@ -226,4 +197,8 @@ bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
 
 bool PLATFORM_HasFileDialog() {
   return false;
+}
+
+std::vector<std::string> PLATFORM_SharedDataDirectories() {
+  return {};
 }

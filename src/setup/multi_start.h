@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/datafiles.h"
-#include "setup/launch.h"
+#include "game/launch.h"
 #include "setup/multi_options.h"
 #include "ui/widget.h"
 #include "ui/window.h"

@@ -6,7 +6,7 @@
 
 #include "config.h"
 #include "game/games.h"
-#include "setup/launch.h"
+#include "game/launch.h"
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/games.h"
+#include "game/launch.h"
 #include "net/query.h"
-#include "setup/launch.h"
 #include "usage.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Launching on Windows: the stand-in game beside this test program (in a directory whose name
 // has blanks) started through the response file, the command line the system hands it, clean-up,
 // exit statuses, and the controls test with temporary configuration files.
+#include "game/launch.h"
 #include "setup/launch.h"
 
 #include <windows.h>
