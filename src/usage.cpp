@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // The name of the tool when the system gives it none.
 constexpr std::string_view kDefaultName = "quince-setup";
 
@@ -37,7 +36,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Environment:\n"
     "  MURKWADDIR           a directory (or a data file) searched for game data\n"
-    "  MURKWADPATH          more directories to search, separated by " PLATFORM_USAGE_LIST_SEPARATORS
+    "  MURKWADPATH          more directories to search, separated "
+    "by " PLATFORM_USAGE_LIST_SEPARATORS
     "\n"
     "  TEXTSCREEN_FONT      font: small, normal, large or normal-highdpi\n"
     "  SDL_VIDEODRIVER      SDL video driver; wins over the stored video_driver\n"
@@ -51,7 +51,8 @@ constexpr std::string_view kUsage =
     "  ulvar.cfg, quince-ulvar.cfg       Ulvar\n"
     "  torvin.cfg, quince-torvin.cfg     and Torvin\n"
     "  $TEMP/porcelai.rsp                the game's arguments while it runs\n"
-    "  $TEMP/tmp.cfg, $TEMP/extratmp.cfg the settings under test while it runs\n" PLATFORM_USAGE_MUSIC_PACKS
+    "  $TEMP/tmp.cfg, $TEMP/extratmp.cfg the settings under test while it "
+    "runs\n" PLATFORM_USAGE_MUSIC_PACKS
     "Game data files (murk.wad, veyloth.wad, ...) are searched in the working\n"
     "directory, the program's directory, MURKWADDIR, MURKWADPATH and\n" PLATFORM_USAGE_DATA_PLACES
     ".\n"

@@ -177,7 +177,6 @@ void AddInstallDirectories() {
   }
 }
 
-
 void AddSystemDirectories() {
   if (PLATFORM_HAS_DRIVE_ROOTS) {
     for (const char* directory : kCdDirectories) {
