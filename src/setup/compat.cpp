@@ -77,9 +77,6 @@ struct CompatState {
 
 CompatState compat;
 
-// The window keeps only a pointer to its help address.
-std::string help_url;
-
 template <typename Table>
 void BindFeatures(const Table& table) {
   for (const FeatureKey& key : table) {
@@ -116,12 +113,7 @@ void SETUP_CompatibilitySettings() {
     return;
   }
   UiWindow* window = UI_NewWindow("Compatibility");
-  const std::string url = std::string(CFG_HelpBase()) + "setup-compat";
-  // Windows still open point at the text, so it is only replaced when it differs.
-  if (help_url != url) {
-    help_url = url;
-  }
-  UI_WindowSetHelp(window, help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-compat");
   UI_TableAddAll(
       window, UI_NewCheckBox("Vanilla savegame limit", &compat.switches.vanilla_savegame_limit),
       UI_NewCheckBox("Vanilla demo limit", &compat.switches.vanilla_demo_limit), nullptr);

@@ -28,8 +28,6 @@ VideoDriverState video_driver_state;
 
 struct DisplayPage {
   WindowSize current_size;
-  // The windows keep only a pointer to their help address.
-  std::string help_url;
   // The size table of the open display window; an advanced window refills only this one, so
   // that a switch outliving its display window never touches a freed table.
   UiTable* sizes = nullptr;
@@ -43,13 +41,8 @@ constexpr int kDisplayColumnWidth = 42;
 constexpr int kAdvancedColumnWidth = 40;
 constexpr int kAdvancedKey = 'a';
 
-const char* HelpUrl() {
-  const std::string url = std::string(CFG_HelpBase()) + "setup-display";
-  // Windows still open point at the text, so it is only replaced when it differs.
-  if (page.help_url != url) {
-    page.help_url = url;
-  }
-  return page.help_url.c_str();
+std::string HelpUrl() {
+  return std::string(CFG_HelpBase()) + "setup-display";
 }
 
 bool IsOneOf(GameMission mission, std::initializer_list<GameMission> games) {

@@ -38,8 +38,6 @@ struct JoystickPage {
   UiJoystickAxis* x_axis_widget = nullptr;
   UiJoystickAxis* y_axis_widget = nullptr;
   UiWindow* calibration_window = nullptr;
-  // The windows keep only a pointer to their help address.
-  std::string help_url;
 };
 
 JoystickPage page;
@@ -284,12 +282,7 @@ void SETUP_ConfigJoystick() {
   UiWindow* window = UI_NewWindow("Gamepad/Joystick configuration");
   UI_TableSetColumns(window, 6);
   UI_TableColumnWidths(window, 18, 10, 1, 15, 10, 0);
-  // Windows still open point at the text, so it is only replaced when it differs.
-  const std::string url = std::string(CFG_HelpBase()) + "setup-gamepad";
-  if (page.help_url != url) {
-    page.help_url = url;
-  }
-  UI_WindowSetHelp(window, page.help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-gamepad");
 
   page.x_axis_widget = UI_NewJoystickAxis(&joystick.joystick_x_axis, &joystick.joystick_x_invert,
                                           JOYSTICK_AXIS_HORIZONTAL);

@@ -23,8 +23,6 @@ KeyboardVariables keyboard;
 struct KeyboardPage {
   // Shown by "Always run"; the game keeps it in joyb_speed.
   int32_t always_run = 0;
-  // The windows keep only a pointer to their help address.
-  std::string help_url;
 };
 
 KeyboardPage page;
@@ -169,11 +167,8 @@ void AddHeading(UiTable* table, const char* text, bool gap) {
   UI_TableAdd(table, UI_CELL_ROW_END);
 }
 
-// Windows still open point at the text, so it is only replaced when it differs.
-void SetHelpUrl(const std::string& url) {
-  if (page.help_url != url) {
-    page.help_url = url;
-  }
+std::string HelpUrl() {
+  return std::string(CFG_HelpBase()) + "setup-keyboard";
 }
 
 bool IsGame(GameMission mission) {
@@ -183,7 +178,7 @@ bool IsGame(GameMission mission) {
 // A window of the same help page holding only a scroll pane over the key table.
 void OpenScrolledKeyWindow(const char* title, UiTable* keys) {
   UiWindow* window = UI_NewWindow(title);
-  UI_WindowSetHelp(window, page.help_url.c_str());
+  UI_WindowSetHelp(window, HelpUrl());
   UI_TableAdd(window, UI_NewScrollPane(0, 13, keys));
 }
 
@@ -414,8 +409,7 @@ void SETUP_ConfigKeyboard() {
   page.always_run = joyb_speed >= kAlwaysRunThreshold ? 1 : 0;
 
   UiWindow* window = UI_NewWindow("Keyboard configuration");
-  SetHelpUrl(std::string(CFG_HelpBase()) + "setup-keyboard");
-  UI_WindowSetHelp(window, page.help_url.c_str());
+  UI_WindowSetHelp(window, HelpUrl());
   UI_TableSetColumns(window, 5);
   UI_TableColumnWidths(window, 15, 8, 2, 15, 8);
 

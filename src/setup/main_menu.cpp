@@ -15,8 +15,8 @@
 #include "setup/keyboard.h"
 #include "setup/launch.h"
 #include "setup/mouse.h"
-#include "setup/multi_join.h"
 #include "setup/multi_identity.h"
+#include "setup/multi_join.h"
 #include "setup/multi_start.h"
 #include "setup/sound.h"
 #include "ui/basic_widgets.h"
@@ -33,8 +33,6 @@ constexpr std::array<int, 12> kKeySequence = {
 
 struct MainMenuState {
   unsigned sequence_position = 0;
-  // The window keeps only a pointer to its help address.
-  std::string help_url;
 };
 
 MainMenuState& State() {
@@ -86,8 +84,7 @@ void AddButton(UiWindow* window, const char* label, UiSignalHandler action) {
 void SETUP_MainMenu() {
   const GameMission mission = SETUP_Mission();
   UiWindow* window = UI_NewWindow("Main Menu");
-  State().help_url = std::string(CFG_HelpBase()) + "setup";
-  UI_WindowSetHelp(window, State().help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup");
 
   AddButton(window, "Configure Display", Opens<SETUP_ConfigDisplay>);
   AddButton(window, "Configure Sound", Opens<SETUP_ConfigSound>);

@@ -20,8 +20,9 @@ namespace {
 
 MouseVariables mouse;
 
-// The windows keep only a pointer to their help address.
-std::string help_url;
+std::string HelpUrl() {
+  return std::string(CFG_HelpBase()) + "setup-mouse";
+}
 
 // A button bound to one of these is unbound from the others.
 int32_t* const kConflictingButtons[] = {
@@ -51,7 +52,7 @@ bool IsGame(GameMission mission) {
 
 void OpenAdditionalButtons(UiWidget*, void*) {
   UiWindow* window = UI_NewWindow("Additional mouse buttons");
-  UI_WindowSetHelp(window, help_url.c_str());
+  UI_WindowSetHelp(window, HelpUrl());
   UiTable* table = UI_TableNew(4);
   UI_TableColumnWidths(table, 16, 11, 14, 10);
   AddButtonRow(table, "Move forward", &mouseb_forward);
@@ -138,12 +139,7 @@ void SETUP_ConfigMouse() {
   UiWindow* window = UI_NewWindow("Mouse configuration");
   UI_TableSetColumns(window, 2);
   UI_WindowSetAction(window, UI_ACTION_CENTRE, SETUP_TestControlsAction());
-  // Windows still open point at the text, so it is only replaced when it differs.
-  const std::string url = std::string(CFG_HelpBase()) + "setup-mouse";
-  if (help_url != url) {
-    help_url = url;
-  }
-  UI_WindowSetHelp(window, help_url.c_str());
+  UI_WindowSetHelp(window, HelpUrl());
 
   AddCheckBoxRow(window, UI_NewCheckBox("Enable mouse", &mouse.use_mouse));
   AddCheckBoxRow(window, UI_NewInvertedCheckBox("Allow vertical mouse movement", &mouse.novert));

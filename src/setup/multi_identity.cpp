@@ -17,9 +17,6 @@ namespace {
 
 MultiIdentity identity;
 
-// The window keeps only a pointer to its help address.
-std::string identity_help_url;
-
 constexpr int kPlayerNameWidth = 25;
 constexpr int kChatMacroWidth = 40;
 
@@ -153,12 +150,7 @@ void MULTI_SetDefaults() {
 
 void MULTI_ConfigIdentity() {
   UiWindow* window = UI_NewWindow("Multiplayer Configuration");
-  // Windows still open point at the text, so it is only replaced when it differs.
-  const std::string url = std::string(CFG_HelpBase()) + "setup-multi-config";
-  if (identity_help_url != url) {
-    identity_help_url = url;
-  }
-  UI_WindowSetHelp(window, identity_help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-multi-config");
 
   UI_TableAdd(window, UI_NewStrut(0, 1));
   UI_TableAdd(window, UI_RowNew(UI_NewLabel("Player name:  "),

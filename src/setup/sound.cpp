@@ -19,8 +19,6 @@ SoundVariables sound;
 
 struct SoundPage {
   int32_t opl_chip_type = SETUP_OPL_CHIP_OPL3;
-  // The window keeps only a pointer to its help address.
-  std::string help_url;
 };
 
 SoundPage page;
@@ -38,10 +36,6 @@ constexpr int kIndent = 4;
 constexpr int kPathWidth = 34;
 constexpr int kColumnWidth = 40;
 constexpr int kMusicPacksKey = 'm';
-
-const char* const kChipTypes[] = {"OPL2", "OPL3"};
-const char* const kDirectoryOnly[] = {UI_DIRECTORY, nullptr};
-const char* const kTimidityExtensions[] = {"cfg", nullptr};
 
 void SetGameDefaults(GameMission mission) {
   switch (mission) {
@@ -68,15 +62,6 @@ void SetGameDefaults(GameMission mission) {
   sound.timidity_cfg_path = std::string();
 }
 
-const char* HelpUrl() {
-  const std::string url = std::string(CFG_HelpBase()) + "setup-sound";
-  // Windows still open point at the text, so it is only replaced when it differs.
-  if (page.help_url != url) {
-    page.help_url = url;
-  }
-  return page.help_url.c_str();
-}
-
 UiWidget* Indent() {
   return UI_NewStrut(kIndent, 0);
 }
@@ -92,10 +77,10 @@ UiWidget* DevicePath(int32_t value,
                      const char* label,
                      std::optional<std::string>* variable,
                      const char* prompt,
-                     const char* const* extensions) {
-  UiTable* rows =
-      UI_TableNewWith(2, Indent(), UI_NewLabel(label), Indent(),
-                      UI_NewFileSelector(variable, kPathWidth, prompt, extensions), nullptr);
+                     std::vector<std::string> extensions) {
+  UiTable* rows = UI_TableNewWith(
+      2, Indent(), UI_NewLabel(label), Indent(),
+      UI_NewFileSelector(variable, kPathWidth, prompt, std::move(extensions)), nullptr);
   return UI_NewConditional(&sound.snd_musicdevice, value, rows);
 }
 
@@ -111,7 +96,7 @@ void ChipTypeChanged(UiWidget*, void*) {
 
 UiWidget* ChipTypeRow() {
   page.opl_chip_type = ChipTypeOf(sound.snd_dmxoption);
-  UiDropdownList* chips = UI_NewDropdownList(&page.opl_chip_type, kChipTypes, 2);
+  UiDropdownList* chips = UI_NewDropdownList(&page.opl_chip_type, {"OPL2", "OPL3"});
   UI_Connect(chips, "changed", ChipTypeChanged, nullptr);
   return UI_NewConditional(&sound.snd_musicdevice, kMusicOpl,
                            UI_RowNew(Indent(), UI_NewLabel("Chip type: "), chips, nullptr));
@@ -174,7 +159,7 @@ void SETUP_ConfigSound() {
   const bool torvin = mission == MISSION_TORVIN;
 
   UiWindow* window = UI_NewWindow("Sound configuration");
-  UI_WindowSetHelp(window, HelpUrl());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-sound");
   UI_TableColumnWidths(window, kColumnWidth);
   UI_WindowPlace(window, UI_ALIGN_CENTRE, UI_ALIGN_START, 40, 3);
 
@@ -194,9 +179,9 @@ void SETUP_ConfigSound() {
       UI_NewRadioButton("OPL (Adlib/Soundblaster)", music, kMusicOpl), ChipTypeRow(),
       UI_NewRadioButton("GUS (emulated)", music, kMusicGus),
       DevicePath(kMusicGus, "Path to patch files: ", &sound.gus_patch_path,
-                 "Select directory containing GUS patches", kDirectoryOnly),
+                 "Select directory containing GUS patches", {UI_DIRECTORY}),
       UI_NewRadioButton("MIDI/MP3/OGG/FLAC", music, kMusicNative),
       DevicePath(kMusicNative, "Timidity configuration file: ", &sound.timidity_cfg_path,
-                 "Select Timidity config file", kTimidityExtensions),
+                 "Select Timidity config file", {"cfg"}),
       nullptr);
 }

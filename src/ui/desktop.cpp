@@ -117,7 +117,7 @@ void UI_DrawDesktop() {
   UI_ResetClip();
   DrawBackdrop();
   UiWindow* top = UI_TopWindow();
-  if (top != nullptr && top->help_url != nullptr) {
+  if (top != nullptr && top->help_url) {
     DrawHelpHint();
   }
   for (UiWindow* window : desktop.windows) {

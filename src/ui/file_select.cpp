@@ -1,6 +1,8 @@
 // File selectors: a path input box behind a ≡ mark, with the native dialog step when one exists.
 #include "ui/file_select.h"
 
+#include <utility>
+
 #include "keycodes.h"
 #include "platform/platform.h"
 #include "ui/draw.h"
@@ -95,15 +97,15 @@ const UiWidgetClass kFileSelectorClass = UI_WidgetClassOf<UiFileSelector,
 
 UiFileSelector* UI_NewFileSelector(std::optional<std::string>* variable,
                                    int width,
-                                   const char* prompt,
-                                   const char* const* extensions) {
+                                   std::string prompt,
+                                   std::vector<std::string> extensions) {
   UiFileSelector* selector = UI_AllocWidget<UiFileSelector>();
   UI_WidgetInit(selector, &kFileSelectorClass);
   selector->inputbox = UI_NewInputBox(variable, kMaxPath);
   selector->inputbox->parent = selector;
   selector->size = width;
-  selector->prompt = prompt;
-  selector->extensions = extensions;
+  selector->prompt = std::move(prompt);
+  selector->extensions = std::move(extensions);
   UI_Connect(selector->inputbox, "changed", InnerChanged, selector);
   return selector;
 }
@@ -112,7 +114,8 @@ int UI_FileDialogAvailable() {
   return dialog.hook != nullptr || PLATFORM_HasFileDialog() ? 1 : 0;
 }
 
-std::optional<std::string> UI_RunFileDialog(const char* prompt, const char* const* extensions) {
+std::optional<std::string> UI_RunFileDialog(const std::string& prompt,
+                                            const std::vector<std::string>& extensions) {
   if (dialog.hook == nullptr) {
     // The platform layer offers no dialog of its own to run.
     return std::nullopt;

@@ -168,7 +168,7 @@ TEST_F(JoystickWindowTest, ShowsTheAxesAndTheButtonsOfTheGame) {
     expected.push_back("─");
     expected.push_back(" ESC=Close             T=Test              ENTER=Select");
     EXPECT_EQ(rows::InnerRows(window), expected) << ScreenDump();
-    EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-gamepad");
+    EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-gamepad");
     UI_ResetDesktop();
   }
 }

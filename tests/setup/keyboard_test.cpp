@@ -489,8 +489,7 @@ void ExpectScrolledKeyWindow(UiWindow* window,
   EXPECT_EQ(window->actions[UI_ACTION_CENTRE], nullptr);
   ASSERT_NE(window->actions[UI_ACTION_RIGHT], nullptr);
   EXPECT_EQ(window->actions[UI_ACTION_RIGHT]->label, "Select");
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-keyboard");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-keyboard");
 }
 
 TEST_P(KeyboardPerGameTest, ExtraKeyboardControlsHoldTheGamesRowsInOrder) {
@@ -515,8 +514,7 @@ TEST_P(KeyboardPerGameTest, OtherKeysHoldTheGamesRowsInOrder) {
 TEST_P(KeyboardPerGameTest, MainWindowHasTheHelpPageAndTheTestAction) {
   Choose(GetParam());
   UiWindow* window = OpenKeyboard();
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-keyboard");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-keyboard");
   UiWindowAction* test = window->actions[UI_ACTION_CENTRE];
   ASSERT_NE(test, nullptr);
   EXPECT_EQ(test->label, "Test");

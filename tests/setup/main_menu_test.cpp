@@ -140,7 +140,7 @@ TEST_F(MainMenuTest, EntriesActionsAndLabelsPerGame) {
       }
     }
     EXPECT_EQ(SelectedLabel(window), "Configure Display");
-    EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup");
+    EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup");
     UI_ResetDesktop();
   }
 }

@@ -217,8 +217,7 @@ TEST_P(MousePerGameTest, MainWindowShowsItsRowsInPlace) {
 TEST_P(MousePerGameTest, MainWindowHasTheHelpPageAndTheTestAction) {
   Choose(GetParam());
   UiWindow* window = OpenMouse();
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-mouse");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-mouse");
   UiWindowAction* test = window->actions[UI_ACTION_CENTRE];
   ASSERT_NE(test, nullptr);
   EXPECT_EQ(test->label, "Test");
@@ -495,8 +494,7 @@ TEST_P(AdditionalButtonsTest, HoldsTheGamesButtonsTwoToARow) {
   UI_TableSizes(table, &widths, &heights);
   EXPECT_EQ(widths, (std::vector<unsigned>{16, 11, 14, 10}));
 
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-mouse");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-mouse");
   EXPECT_EQ(window->actions[UI_ACTION_CENTRE], nullptr);
   ASSERT_NE(window->actions[UI_ACTION_LEFT], nullptr);
   EXPECT_EQ(window->actions[UI_ACTION_LEFT]->label, "Close");

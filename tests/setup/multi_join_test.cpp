@@ -243,7 +243,7 @@ TEST_F(MultiJoinTest, DialogOffersTheGameTheAddressAndTheSearchesWithTheFocusOnT
   ChooseGame(0, {"murk2.wad", "murk.wad"});
   UiWindow* window = OpenJoin();
   EXPECT_EQ(window->title, std::optional<std::string>("Join multiplayer game"));
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-multi-join");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-multi-join");
   EXPECT_NE(dynamic_cast<UiInputBox*>(UI_TableSelected(window)), nullptr);
 
   const std::vector<std::string> rows = InnerRows(window);

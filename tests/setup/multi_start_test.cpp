@@ -305,10 +305,7 @@ TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
     UiDropdownList* list =
         DropdownBoundTo(dialog, c.torvin_variable ? &options.torvin_game_type : &options.game_type);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->num_values, static_cast<int>(c.values.size()));
-    for (size_t i = 0; i < c.values.size(); ++i) {
-      EXPECT_EQ(list->values[i], c.values[i]);
-    }
+    EXPECT_EQ(list->values, c.values);
     // The other variable has no list in this game.
     EXPECT_EQ(
         DropdownBoundTo(dialog, c.torvin_variable ? &options.game_type : &options.torvin_game_type),
@@ -374,7 +371,7 @@ TEST_F(MultiStartTest, ChoosingADataFileSwitchesTheWarpNumbering) {
   UiWindow* dialog = OpenDialog(1);
   UiDropdownList* selector = DropdownBoundTo(dialog, &options.datafile_index);
   ASSERT_NE(selector, nullptr);
-  ASSERT_EQ(selector->num_values, 3);
+  ASSERT_EQ(selector->values.size(), 3u);
   EXPECT_EQ(RowStartingWith(dialog, "Game"), "Game Murk II");
   EXPECT_EQ(RowStartingWith(dialog, "Level warp"), "Level warp MAP01");
 
@@ -562,7 +559,7 @@ TEST_F(MultiStartTest, SkillNamesFollowTheClassAndKeepTheChosenSkill) {
   UiDropdownList* classes = DropdownBoundTo(dialog, &options.character_class);
   ASSERT_NE(skill, nullptr);
   ASSERT_NE(classes, nullptr);
-  ASSERT_EQ(skill->num_values, 5);
+  ASSERT_EQ(skill->values.size(), 5u);
   Choose(skill, 4);
   std::vector<std::string> shown;
   for (int character_class = 0; character_class < 3; ++character_class) {
@@ -580,10 +577,9 @@ TEST_F(MultiStartTest, SkillNamesFollowTheClassAndKeepTheChosenSkill) {
 TEST_F(MultiStartTest, EverySkillListHoldsFiveDistinctNamesOfItsOwn) {
   std::vector<std::string> all;
   auto collect = [&all]() {
-    for (int i = 0; i < 5; ++i) {
-      ASSERT_NE(MULTI_SkillNames()[i], nullptr);
-      all.emplace_back(MULTI_SkillNames()[i]);
-    }
+    const std::vector<std::string> names = MULTI_SkillNames();
+    ASSERT_EQ(names.size(), 5u);
+    all.insert(all.end(), names.begin(), names.end());
   };
   for (GameIndex game : {kMurk, kVeyloth, kTorvin}) {
     UseGame(game);
@@ -796,13 +792,9 @@ TEST_F(MultiStartTest, WadAndParameterWindowsHoldTenSlotsEach) {
   ASSERT_EQ(selectors.size(), 10u);
   for (size_t i = 0; i < selectors.size(); ++i) {
     EXPECT_EQ(selectors[i]->size, 60);
-    EXPECT_STREQ(selectors[i]->prompt, "Select a WAD file");
+    EXPECT_EQ(selectors[i]->prompt, "Select a WAD file");
     EXPECT_EQ(selectors[i]->inputbox->text_variable, &MULTI_GameOptions().wad_files[i]);
-    std::vector<std::string> extensions;
-    for (const char* const* e = selectors[i]->extensions; *e != nullptr; ++e) {
-      extensions.emplace_back(*e);
-    }
-    EXPECT_EQ(extensions, (std::vector<std::string>{"wad", "lmp", "deh"}));
+    EXPECT_EQ(selectors[i]->extensions, (std::vector<std::string>{"wad", "lmp", "deh"}));
   }
   UI_WindowClose(wads);
 
@@ -836,13 +828,11 @@ TEST_F(MultiStartTest, OptionsOutliveTheWindowsThatEditThem) {
 TEST_F(MultiStartTest, HelpPagesOfTheTwoVariants) {
   UseGame(kMurk);
   UiWindow* start = OpenDialog(1);
-  ASSERT_NE(start->help_url, nullptr);
-  EXPECT_EQ(std::string(start->help_url), std::string(CFG_HelpBase()) + "setup-multi-start");
+  EXPECT_EQ(start->help_url, std::string(CFG_HelpBase()) + "setup-multi-start");
   UiWindow* warp = OpenDialog(0);
-  ASSERT_NE(warp->help_url, nullptr);
-  EXPECT_EQ(std::string(warp->help_url), std::string(CFG_HelpBase()) + "setup-level-warp");
+  EXPECT_EQ(warp->help_url, std::string(CFG_HelpBase()) + "setup-level-warp");
   // The first window's address is still its own.
-  EXPECT_EQ(std::string(start->help_url), std::string(CFG_HelpBase()) + "setup-multi-start");
+  EXPECT_EQ(start->help_url, std::string(CFG_HelpBase()) + "setup-multi-start");
 }
 
 }  // namespace
