@@ -136,15 +136,13 @@ void ButtonInputMouse(UiJoystickButtonInput* input, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kButtonInputClass = UI_WidgetClassOf<UiJoystickButtonInput,
-                                                         UI_Selectable,
-                                                         ButtonInputMeasure,
-                                                         ButtonInputDraw,
-                                                         ButtonInputKey,
-                                                         nullptr,
-                                                         ButtonInputMouse,
-                                                         nullptr,
-                                                         nullptr>;
+constexpr UiWidgetClass kButtonInputClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<ButtonInputMeasure>,
+    .draw = UI_Slot<ButtonInputDraw>,
+    .key_press = UI_Slot<ButtonInputKey>,
+    .mouse_press = UI_Slot<ButtonInputMouse>,
+});
 
 }  // namespace
 

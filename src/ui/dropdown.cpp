@@ -146,15 +146,13 @@ void DropdownMouse(UiDropdownList* list, int, int, int button) {
   }
 }
 
-const UiWidgetClass kDropdownClass = UI_WidgetClassOf<UiDropdownList,
-                                                      UI_Selectable,
-                                                      DropdownMeasure,
-                                                      DropdownDraw,
-                                                      DropdownKey,
-                                                      nullptr,
-                                                      DropdownMouse,
-                                                      nullptr,
-                                                      nullptr>;
+constexpr UiWidgetClass kDropdownClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<DropdownMeasure>,
+    .draw = UI_Slot<DropdownDraw>,
+    .key_press = UI_Slot<DropdownKey>,
+    .mouse_press = UI_Slot<DropdownMouse>,
+});
 
 }  // namespace
 

@@ -83,15 +83,15 @@ void SelectorDestroy(UiFileSelector* selector) {
   selector->inputbox = nullptr;
 }
 
-const UiWidgetClass kFileSelectorClass = UI_WidgetClassOf<UiFileSelector,
-                                                          UI_Selectable,
-                                                          SelectorMeasure,
-                                                          SelectorDraw,
-                                                          SelectorKey,
-                                                          SelectorDestroy,
-                                                          SelectorMouse,
-                                                          nullptr,
-                                                          SelectorFocus>;
+constexpr UiWidgetClass kFileSelectorClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<SelectorMeasure>,
+    .draw = UI_Slot<SelectorDraw>,
+    .key_press = UI_Slot<SelectorKey>,
+    .destroy = UI_Slot<SelectorDestroy>,
+    .mouse_press = UI_Slot<SelectorMouse>,
+    .focus_changed = UI_Slot<SelectorFocus>,
+});
 
 }  // namespace
 

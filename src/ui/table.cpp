@@ -65,8 +65,8 @@ Span SpanOf(const UiTable* table, int column, int row) {
   const int first = row * table->columns + column;
   const bool alone_in_row = column + 1 >= table->columns ||
                             (first + 1 < count && table->widgets[first + 1] != UI_CELL_SPAN_RIGHT);
-  const bool alone_in_column =
-      first + table->columns >= count || table->widgets[first + table->columns] != UI_CELL_SPAN_DOWN;
+  const bool alone_in_column = first + table->columns >= count ||
+                               table->widgets[first + table->columns] != UI_CELL_SPAN_DOWN;
   if (alone_in_row && alone_in_column) {
     return Span{1, 1};
   }
@@ -431,15 +431,16 @@ UiWidget* NewColumnStrut(UiTable* table) {
 
 }  // namespace
 
-const UiWidgetClass ui_table_class = UI_WidgetClassOf<UiTable,
-                                                      TableSelectable,
-                                                      TableMeasure,
-                                                      TableDraw,
-                                                      TableKeyPress,
-                                                      TableDestroy,
-                                                      TableMousePress,
-                                                      TableLayout,
-                                                      TableFocusChanged>;
+constexpr UiWidgetClass ui_table_class = UI_WidgetClass({
+    .selectable = UI_Slot<TableSelectable>,
+    .measure = UI_Slot<TableMeasure>,
+    .draw = UI_Slot<TableDraw>,
+    .key_press = UI_Slot<TableKeyPress>,
+    .destroy = UI_Slot<TableDestroy>,
+    .mouse_press = UI_Slot<TableMousePress>,
+    .layout = UI_Slot<TableLayout>,
+    .focus_changed = UI_Slot<TableFocusChanged>,
+});
 
 UiTable* UI_TableNew(int columns) {
   UiTable* table = UI_AllocWidget<UiTable>();

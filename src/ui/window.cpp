@@ -82,15 +82,13 @@ void ActionMouse(UiWindowAction* action, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kActionClass = UI_WidgetClassOf<UiWindowAction,
-                                                    UI_Selectable,
-                                                    ActionMeasure,
-                                                    ActionDraw,
-                                                    ActionKey,
-                                                    nullptr,
-                                                    ActionMouse,
-                                                    nullptr,
-                                                    nullptr>;
+constexpr UiWidgetClass kActionClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<ActionMeasure>,
+    .draw = UI_Slot<ActionDraw>,
+    .key_press = UI_Slot<ActionKey>,
+    .mouse_press = UI_Slot<ActionMouse>,
+});
 
 void CloseWindowPressed(UiWidget*, void* window) {
   UI_WindowClose(static_cast<UiWindow*>(window));

@@ -78,15 +78,16 @@ inline void FocusChanged(TestBox* box, int focused) {
   box->focus_events.push_back(focused);
 }
 
-inline constexpr UiWidgetClass kClass = UI_WidgetClassOf<TestBox,
-                                                         Selectable,
-                                                         Measure,
-                                                         Draw,
-                                                         KeyPress,
-                                                         Destroy,
-                                                         MousePress,
-                                                         Layout,
-                                                         FocusChanged>;
+inline constexpr UiWidgetClass kClass = UI_WidgetClass({
+    .selectable = UI_Slot<Selectable>,
+    .measure = UI_Slot<Measure>,
+    .draw = UI_Slot<Draw>,
+    .key_press = UI_Slot<KeyPress>,
+    .destroy = UI_Slot<Destroy>,
+    .mouse_press = UI_Slot<MousePress>,
+    .layout = UI_Slot<Layout>,
+    .focus_changed = UI_Slot<FocusChanged>,
+});
 
 }  // namespace test_box
 

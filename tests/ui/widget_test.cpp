@@ -29,15 +29,10 @@ void BareDraw(BareWidget* widget) {
   ++widget->draws;
 }
 
-constexpr UiWidgetClass kBareClass = UI_WidgetClassOf<BareWidget,
-                                                      nullptr,
-                                                      BareMeasure,
-                                                      BareDraw,
-                                                      nullptr,
-                                                      nullptr,
-                                                      nullptr,
-                                                      nullptr,
-                                                      nullptr>;
+constexpr UiWidgetClass kBareClass = UI_WidgetClass({
+    .measure = UI_Slot<BareMeasure>,
+    .draw = UI_Slot<BareDraw>,
+});
 
 BareWidget* NewBare() {
   BareWidget* widget = UI_AllocWidget<BareWidget>();
@@ -256,15 +251,10 @@ void PaintDraw(PaintWidget*) {
   UI_WriteText("abc");
 }
 
-constexpr UiWidgetClass kPaintClass = UI_WidgetClassOf<PaintWidget,
-                                                       nullptr,
-                                                       PaintMeasure,
-                                                       PaintDraw,
-                                                       nullptr,
-                                                       nullptr,
-                                                       nullptr,
-                                                       nullptr,
-                                                       nullptr>;
+constexpr UiWidgetClass kPaintClass = UI_WidgetClass({
+    .measure = UI_Slot<PaintMeasure>,
+    .draw = UI_Slot<PaintDraw>,
+});
 
 TEST_F(WidgetDrawTest, DrawStartsAtTheWidgetAndRestoresColours) {
   PaintWidget* widget = UI_AllocWidget<PaintWidget>();
