@@ -16,6 +16,7 @@
 #include "args.h"
 #include "config.h"
 #include "keycodes.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -328,9 +329,7 @@ class ControlsFileTest : public ControlsTest {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   void Load() {
-    ::testing::internal::CaptureStdout();
-    CFG_Load();
-    ::testing::internal::GetCapturedStdout();
+    Quietly([&] { CFG_Load(); });
   }
 
   fs::path dir_;

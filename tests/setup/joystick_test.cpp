@@ -19,6 +19,7 @@
 #include "menu_fixture.h"
 #include "setup/joystick_axis.h"
 #include "setup/joystick_button.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "ui/basic_widgets.h"
@@ -79,9 +80,7 @@ class JoystickWindowTest : public pad::PadTest {
 
   // A press of the pad's button while the choice window waits, with what the choice printed.
   static std::string ChooseWith(pad::VirtualPad& pad, int button) {
-    testing::internal::CaptureStdout();
-    pad::Click(pad, button);
-    return testing::internal::GetCapturedStdout();
+    return PrintedBy([&] { pad::Click(pad, button); });
   }
 
   static std::string ControllerRow(UiWindow* window) {
@@ -480,9 +479,7 @@ TEST_F(JoystickWindowTest, TheUnknownControllersAxesAreCalibratedOneAfterTheOthe
 
   // Confirmed while still held up: the turn calibration starts at once and counts the held
   // axis as uncentred.
-  testing::internal::CaptureStdout();
-  pad::Click(pad, 2);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(PrintedBy([&] { pad::Click(pad, 2); }),
             "Ignoring uncentered joystick axis #2: 30000\n");
   const JoystickVariables& vars = SETUP_JoystickVariables();
   EXPECT_EQ(vars.joystick_y_axis, 2);

@@ -18,6 +18,7 @@
 #include "setup/launch.h"
 #include "setup/mouse.h"
 #include "setup/startup.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "ui/widget.h"
@@ -235,9 +236,7 @@ class TestLaunchTest : public LaunchTest {
     SetArgs({"quince-setup", "-game", "murk", "-nogui"});
     WriteFile("default.cfg", kMainText);
     WriteFile("quince-murk.cfg", kExtraText);
-    testing::internal::CaptureStdout();
-    SETUP_InitConfig();
-    testing::internal::GetCapturedStdout();
+    Quietly([&] { SETUP_InitConfig(); });
   }
 
   void TearDown() override {

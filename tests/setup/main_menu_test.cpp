@@ -18,6 +18,7 @@
 #include "setup/keyboard.h"
 #include "setup/mouse.h"
 #include "setup/sound.h"
+#include "support/captured_output.h"
 #include "ui/basic_widgets.h"
 
 namespace {
@@ -293,9 +294,7 @@ TEST_F(MainMenuTest, ArrowsOfTheSequenceStillMoveTheSelection) {
 TEST_F(MainMenuTest, AfterTheSequenceMurkSavesTheNewKeysAsScanCodes) {
   OpenMenu("murk");
   TypeSequence();
-  testing::internal::CaptureStdout();
-  CFG_Save();
-  testing::internal::GetCapturedStdout();
+  Quietly([&] { CFG_Save(); });
   const std::string main_file = FileText("default.cfg");
   const std::string extra_file = FileText("quince-murk.cfg");
   const std::string both = main_file + "\n" + extra_file;

@@ -13,6 +13,7 @@
 #include "setup/display.h"
 #include "setup/main_menu.h"
 #include "setup/startup.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "ui/draw.h"
@@ -38,9 +39,7 @@ class MenuSandbox : public sandbox::ConfigSandbox {
   // The start-up's choice of game without the GUI: the continuation opens the main menu.
   void ChooseGame(const std::string& pattern) {
     SetArgs({"quince-setup", "-game", pattern});
-    testing::internal::CaptureStdout();
-    SETUP_SelectGame(SETUP_GameChosen);
-    testing::internal::GetCapturedStdout();
+    Quietly([&] { SETUP_SelectGame(SETUP_GameChosen); });
   }
 
  private:

@@ -22,6 +22,7 @@
 #include "net/udp.h"
 #include "setup/multi_options.h"
 #include "setup/startup.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "support/udp_peers.h"
@@ -162,9 +163,7 @@ class MultiJoinTest : public sandbox::ConfigSandbox {
     SetArgs({"quince-setup", "-game", SETUP_GameTable()[table_index].pattern});
     // As at start-up: the configuration files are located and read once the game is known, so
     // that a launch has files to save.
-    testing::internal::CaptureStdout();
-    SETUP_InitConfig();
-    testing::internal::GetCapturedStdout();
+    Quietly([&] { SETUP_InitConfig(); });
   }
 
   // A launch closes the text screen itself. In a death test's forked child the renderer's
@@ -370,9 +369,9 @@ TEST_F(MultiJoinTest, UnresolvableMasterServerShowsTheEmptyListAtOnce) {
   setenv(QUERY_MASTER_SERVER_VARIABLE, "999.999.999.999:2342", 1);
   OpenJoin();
   Press(KC_DOWNARROW);
-  testing::internal::CaptureStderr();
+  CapturedOutput errors(CapturedOutput::Stream::kStderr);
   Press(KC_ENTER);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(errors.Text(),
             "Warning: Failed to resolve address for master server: 999.999.999.999:2342\n");
   UiWindow* browser = UI_TopWindow();
   UI_RunLoopOnce();

@@ -16,6 +16,7 @@
 #include "config.h"
 #include "menu_fixture.h"
 #include "setup/multi_start.h"
+#include "support/captured_output.h"
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
@@ -705,9 +706,7 @@ TEST_F(MultiStartTest, ServerStartRunsTheGameWithTheLinesAndEndsTheTool) {
   UseGame(kMurk, {"murk.wad", "murk2.wad"});
   SetArgs({"quince-setup", "-game", "murk"});
   // As at start-up once the game is known: the files the launch saves are located and read.
-  testing::internal::CaptureStdout();
-  SETUP_InitConfig();
-  testing::internal::GetCapturedStdout();
+  Quietly([&] { SETUP_InitConfig(); });
   MultiGameOptions& options = MULTI_GameOptions();
   UiWindow* dialog = OpenDialog(1);
   Choose(DropdownBoundTo(dialog, &options.datafile_index), 1);

@@ -14,6 +14,7 @@
 #include "game/games.h"
 #include "menu_fixture.h"
 #include "setup/startup.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ class StartupTest : public menu::MenuSandbox {
 
 TEST_F(StartupTest, GameFromTheCommandLineIsConfiguredWithoutWritingAnything) {
   SetArgs({"quince-setup", "-game", "torvin"});
-  testing::internal::CaptureStdout();
-  SelectGame();
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = PrintedBy([&] { SelectGame(); });
 
   EXPECT_EQ(SETUP_Mission(), MISSION_TORVIN);
   EXPECT_EQ(CFG_MainFile().path, "torvin.cfg");
@@ -261,9 +260,9 @@ TEST_F(StartupTest, ProgramWhoseGuiCannotOpenEndsWithStatusMinusOneAndWritesNoth
 
 // With no display and no driver asked for, SDL would fall back to one that draws nowhere.
 TEST_F(StartupTest, ProgramWithoutADisplayEndsWithStatusMinusOneInsteadOfAnUnseenWindow) {
-  EXPECT_EQ(RunBuilt("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", "quince-setup",
-                     "-game ulvar"),
-            255);
+  EXPECT_EQ(
+      RunBuilt("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", "quince-setup", "-game ulvar"),
+      255);
   // SDL's own drivers may complain first, as they try.
   const std::string errors = sandbox::ReadFile(dir() / "err.txt");
   const std::string message = "Failed to initialize GUI\n";
