@@ -15,7 +15,6 @@
 
 namespace {
 
-using rows::InnerRows;
 using rows::Press;
 
 // Every size button on the screen rows of the window, in reading order: its label, with a "*"

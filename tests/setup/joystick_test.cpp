@@ -84,7 +84,7 @@ class JoystickWindowTest : public pad::PadTest {
   }
 
   static std::string ControllerRow(UiWindow* window) {
-    const std::vector<std::string> lines = rows::InnerRows(window);
+    const std::vector<std::string> lines = InnerRows(window);
     return lines.size() > 2 ? lines[2] : "";
   }
 };
@@ -166,7 +166,7 @@ TEST_F(JoystickWindowTest, ShowsTheAxesAndTheButtonsOfTheGame) {
     expected.insert(expected.end(), c.button_rows.begin(), c.button_rows.end());
     expected.push_back("─");
     expected.push_back(" ESC=Close             T=Test              ENTER=Select");
-    EXPECT_EQ(rows::InnerRows(window), expected) << ScreenDump();
+    EXPECT_EQ(InnerRows(window), expected) << ScreenDump();
     EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-gamepad");
     UI_ResetDesktop();
   }
@@ -178,7 +178,7 @@ TEST_F(JoystickWindowTest, BackspaceOnARowUnbindsIt) {
   rows::Press(KC_BACKSPACE);
   ASSERT_TRUE(UI_TableSelect(window, InputFor(window, &joyb_use)));
   rows::Press(KC_DELETE);
-  const std::vector<std::string> lines = rows::InnerRows(window);
+  const std::vector<std::string> lines = InnerRows(window);
   EXPECT_EQ(lines[4], " Forward/backward  (none)");
   EXPECT_EQ(lines[10], " Use               (none)     Strafe Right   (none)");
   EXPECT_EQ(SETUP_JoystickVariables().joystick_y_axis, -1);
@@ -288,7 +288,7 @@ TEST_F(JoystickWindowTest, WithNoControllerTheChoiceSaysSoAndUsesNone) {
       "─",
       "                  ESC=Close",
   };
-  EXPECT_EQ(rows::InnerRows(box), expected);
+  EXPECT_EQ(InnerRows(box), expected);
   EXPECT_EQ(vars.use_joystick, 0);
   EXPECT_EQ(vars.joystick_index, -1);
   rows::Press(KC_ESCAPE);
@@ -369,7 +369,7 @@ TEST_F(JoystickWindowTest, AKnownControllerGetsItsReadyMadeSettings) {
     EXPECT_EQ(vars.joystick_y_axis, c.y_axis);
     EXPECT_EQ(joyb_fire, 0);
     EXPECT_EQ(vars.PhysicalButtonMap[0], c.fire_button);
-    const std::vector<std::string> lines = rows::InnerRows(window);
+    const std::vector<std::string> lines = InnerRows(window);
     EXPECT_EQ(lines[2], " Controller        " + std::string(c.name).erase(
                                                     std::string(c.name).find_last_not_of(' ') + 1));
     EXPECT_EQ(lines[5], c.turn_row);
@@ -495,7 +495,7 @@ TEST_F(JoystickWindowTest, TheUnknownControllersAxesAreCalibratedOneAfterTheOthe
   ASSERT_EQ(UI_TopWindow(), window);
   EXPECT_EQ(vars.joystick_x_axis, 0);
   EXPECT_EQ(vars.joystick_x_invert, 0);
-  const std::vector<std::string> lines = rows::InnerRows(window);
+  const std::vector<std::string> lines = InnerRows(window);
   EXPECT_EQ(lines[2], " Controller        Mystery pad");
   EXPECT_EQ(lines[4], " Forward/backward  AXIS #2");
   EXPECT_EQ(lines[5], " Turn left/right   AXIS #0");
@@ -518,7 +518,7 @@ TEST_F(JoystickWindowTest, AbortingTheTurnCalibrationKeepsTheForwardAxis) {
   EXPECT_EQ(vars.joystick_y_invert, 1);
   EXPECT_EQ(vars.joystick_x_axis, 0);
   EXPECT_EQ(vars.use_joystick, 1);
-  EXPECT_EQ(rows::InnerRows(window)[4], " Forward/backward  HAT #0 (vertical)");
+  EXPECT_EQ(InnerRows(window)[4], " Forward/backward  HAT #0 (vertical)");
 }
 
 TEST_F(JoystickWindowTest, EveryWayOutOfTheChoiceShutsTheSubsystemDown) {
@@ -675,7 +675,7 @@ TEST_F(JoystickFromMenuTest, TheWindowShowsAndEditsTheAxesAndButtonsOfTheChosenC
       "─",
       " ESC=Close             T=Test              ENTER=Select",
   };
-  EXPECT_EQ(rows::InnerRows(window), expected) << ScreenDump();
+  EXPECT_EQ(InnerRows(window), expected) << ScreenDump();
   EXPECT_EQ(SETUP_JoystickVariables().joystick_strafe_invert, 0);
   EXPECT_EQ(joyb_toggle_automap, 10);
   EXPECT_EQ(SETUP_JoystickVariables().PhysicalButtonMap[10], 11);

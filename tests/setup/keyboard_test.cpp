@@ -16,6 +16,7 @@
 #include "keycodes.h"
 #include "setup/key_input.h"
 #include "support/screen_text.h"
+#include "support/window_text.h"
 #include "ui/basic_widgets.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
@@ -133,14 +134,6 @@ Kind* FindLabelled(UiTable* table, const std::string& label) {
     }
   }
   return nullptr;
-}
-
-std::vector<std::string> WindowLines(const UiWindow* window) {
-  std::vector<std::string> lines;
-  for (int row = 0; row < window->window_h; ++row) {
-    lines.push_back(ScreenText(window->window_x, window->window_y + row, window->window_w));
-  }
-  return lines;
 }
 
 class KeyboardWindowTest : public DesktopTest {

@@ -19,6 +19,7 @@
 #include "setup/mouse.h"
 #include "setup/sound.h"
 #include "support/captured_output.h"
+#include "support/window_text.h"
 #include "ui/basic_widgets.h"
 
 namespace {
@@ -38,20 +39,6 @@ class MainMenuTest : public menu::MenuSandbox {
     for (int key : SETUP_MainMenuKeySequence()) {
       menu::Press(key);
     }
-  }
-
-  // The inner text of each row of the window between its frame lines, blanks trimmed.
-  static std::vector<std::string> InnerRows(const UiWindow* window) {
-    UI_DrawDesktop();
-    std::vector<std::string> rows;
-    for (int row = 1; row < window->window_h - 1; ++row) {
-      std::string text =
-          ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
-      const size_t first = text.find_first_not_of(' ');
-      const size_t last = text.find_last_not_of(' ');
-      rows.push_back(first == std::string::npos ? "" : text.substr(first, last - first + 1));
-    }
-    return rows;
   }
 
   static std::string SelectedLabel(UiWindow* window) {
@@ -130,7 +117,7 @@ TEST_F(MainMenuTest, EntriesActionsAndLabelsPerGame) {
         "Multiplayer Configuration",
         nullptr,
     };
-    std::vector<std::string> rows = InnerRows(window);
+    std::vector<std::string> rows = InnerRows(window, RowText::kTrimmed);
     ASSERT_EQ(rows.size(), expected.size() + 1) << ScreenDump();
     // Quit on the left, Warp in the centre, the default Select on the right.
     EXPECT_TRUE(std::regex_match(rows.back(), std::regex("ESC=Quit +F2=Warp +ENTER=Select")))
@@ -151,7 +138,7 @@ TEST_F(MainMenuTest, EscapeOpensTheQuitPromptAndEscapeThereClosesIt) {
   menu::Press(KC_DOWNARROW);
   menu::Press(KC_DOWNARROW);
   ASSERT_EQ(SelectedLabel(menu_window), "Configure Keyboard");
-  const std::vector<std::string> before = InnerRows(menu_window);
+  const std::vector<std::string> before = InnerRows(menu_window, RowText::kTrimmed);
 
   menu::Press(KC_ESCAPE);
   UiWindow* prompt = UI_TopWindow();
@@ -161,7 +148,7 @@ TEST_F(MainMenuTest, EscapeOpensTheQuitPromptAndEscapeThereClosesIt) {
   menu::Press(KC_ESCAPE);
   EXPECT_EQ(UI_TopWindow(), menu_window);
   EXPECT_EQ(SelectedLabel(menu_window), "Configure Keyboard");
-  EXPECT_EQ(InnerRows(menu_window), before);
+  EXPECT_EQ(InnerRows(menu_window, RowText::kTrimmed), before);
 }
 
 TEST_F(MainMenuTest, QuitPromptCentresItsQuestionAndAnswersOverTheStrutsWidth) {
@@ -236,7 +223,7 @@ TEST_F(MainMenuTest, KeySequenceShowsTheSmilingFaceAndChangesTheDefaults) {
   UiWindow* box = UI_TopWindow();
   ASSERT_NE(box, menu_window) << "the final Enter must open the box, not press an entry";
   EXPECT_FALSE(box->title.has_value());
-  const std::vector<std::string> rows = InnerRows(box);
+  const std::vector<std::string> rows = InnerRows(box, RowText::kTrimmed);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], "☺") << ScreenDump();
   const int face_row = box->window_y + 1;
@@ -391,7 +378,7 @@ TEST_F(MainMenuTest, EachEntryOpensItsWindowAndEscapeReturnsToTheMenu) {
       EXPECT_EQ(opened->title, std::optional<std::string>(entry.opens));
     } else {
       EXPECT_FALSE(opened->title.has_value());
-      EXPECT_EQ(InnerRows(opened)[0], entry.message);
+      EXPECT_EQ(InnerRows(opened, RowText::kTrimmed)[0], entry.message);
     }
     menu::Press(KC_ESCAPE);
     EXPECT_EQ(UI_TopWindow(), menu_window);
@@ -410,7 +397,8 @@ TEST_F(MainMenuTest, TartnessEntryOfMurkRefersToTheGame) {
   ASSERT_EQ(SelectedLabel(menu_window), "Tartness");
   menu::Press(KC_ENTER);
   ASSERT_NE(UI_TopWindow(), menu_window);
-  EXPECT_EQ(InnerRows(UI_TopWindow())[0], "Please refer to the in-game Tartness menu.");
+  EXPECT_EQ(InnerRows(UI_TopWindow(), RowText::kTrimmed)[0],
+            "Please refer to the in-game Tartness menu.");
 }
 
 TEST_F(MainMenuTest, SaveAndLaunchSavesRunsTheGameAndExitsWithZero) {

@@ -17,6 +17,7 @@
 #include "setup/compat.h"
 #include "setup/mouse_input.h"
 #include "support/screen_text.h"
+#include "support/window_text.h"
 #include "ui/basic_widgets.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
@@ -43,14 +44,6 @@ void PrintTo(const Game& game, std::ostream* out) {
 
 SDL_Keymod ShiftHeld() {
   return KMOD_LSHIFT;
-}
-
-std::vector<std::string> WindowLines(const UiWindow* window) {
-  std::vector<std::string> lines;
-  for (int row = 0; row < window->window_h; ++row) {
-    lines.push_back(ScreenText(window->window_x, window->window_y + row, window->window_w));
-  }
-  return lines;
 }
 
 // A label and the button input after it.

@@ -26,6 +26,7 @@
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "support/udp_peers.h"
+#include "support/window_text.h"
 #include "ui/basic_widgets.h"
 #include "ui/draw.h"
 #include "ui/dropdown.h"
@@ -48,19 +49,6 @@ constexpr int kPassLimit = 2000;
 std::uint32_t fake_now = kStart;
 std::uint32_t FakeClock() {
   return fake_now;
-}
-
-// The inner text of each row of a window between its frame lines, blanks trimmed at the end.
-std::vector<std::string> InnerRows(const UiWindow* window) {
-  UI_DrawDesktop();
-  std::vector<std::string> rows;
-  for (int row = 1; row < window->window_h - 1; ++row) {
-    std::string text =
-        ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
-    text.erase(text.find_last_not_of(' ') + 1);
-    rows.push_back(text);
-  }
-  return rows;
 }
 
 bool HasRow(const std::vector<std::string>& rows, const std::string& wanted) {

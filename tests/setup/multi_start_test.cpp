@@ -17,6 +17,7 @@
 #include "menu_fixture.h"
 #include "setup/multi_start.h"
 #include "support/captured_output.h"
+#include "support/window_text.h"
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
@@ -72,26 +73,8 @@ UiDropdownList* DropdownBoundTo(UiTable* table, const int32_t* variable) {
   return nullptr;
 }
 
-std::string Squeeze(const std::string& text) {
-  std::string trimmed = std::regex_replace(text, std::regex(" +"), " ");
-  const size_t first = trimmed.find_first_not_of(' ');
-  const size_t last = trimmed.find_last_not_of(' ');
-  return first == std::string::npos ? "" : trimmed.substr(first, last - first + 1);
-}
-
-// The text between the frame lines of each row of the window, runs of blanks squeezed to one.
-std::vector<std::string> InnerRows(const UiWindow* window) {
-  UI_DrawDesktop();
-  std::vector<std::string> rows;
-  for (int row = 1; row < window->window_h - 1; ++row) {
-    rows.push_back(
-        Squeeze(ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2)));
-  }
-  return rows;
-}
-
 std::string RowStartingWith(const UiWindow* window, const std::string& prefix) {
-  for (const std::string& row : InnerRows(window)) {
+  for (const std::string& row : InnerRows(window, RowText::kSqueezed)) {
     if (row.rfind(prefix, 0) == 0) {
       return row;
     }
@@ -268,7 +251,7 @@ TEST_F(MultiStartTest, DialogRowsPerGameAndVariant) {
     MULTI_GameOptions() = {};
     UseGame(c.game);
     UiWindow* dialog = OpenDialog(c.multiplayer);
-    const std::vector<std::string> shown = InnerRows(dialog);
+    const std::vector<std::string> shown = InnerRows(dialog, RowText::kSqueezed);
     ASSERT_EQ(shown.size(), c.rows.size()) << ScreenDump();
     for (size_t i = 0; i < shown.size(); ++i) {
       if (c.rows[i] == "-") {
@@ -475,7 +458,7 @@ TEST_F(MultiStartTest, LevelGridOffersTheLevelsOfTheDataFile) {
     ASSERT_TRUE(levels->title.has_value());
     EXPECT_EQ(*levels->title, "Select level");
     std::vector<std::string> grid;
-    for (const std::string& row : InnerRows(levels)) {
+    for (const std::string& row : InnerRows(levels, RowText::kSqueezed)) {
       if (std::regex_search(row, std::regex("^(MAP|E)[0-9]"))) {
         grid.push_back(row);
       }
@@ -538,7 +521,7 @@ TEST_F(MultiStartTest, LevelButtonSetsTheWarpAndTheCurrentLevelHasTheFocus) {
     EXPECT_EQ(UI_TopWindow(), dialog);
     EXPECT_EQ(MULTI_GameOptions().episode, c.episode);
     EXPECT_EQ(MULTI_GameOptions().map, c.map);
-    const std::string label = Squeeze(c.chosen);
+    const std::string label = SqueezedText(c.chosen);
     EXPECT_EQ(WarpButton(dialog)->label, label);
 
     levels = OpenSelector(dialog);

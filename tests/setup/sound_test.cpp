@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using rows::All;
-using rows::InnerRows;
 using rows::Press;
 
 const char kSoundRule[] = "─";
