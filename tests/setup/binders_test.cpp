@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace sandbox;  // the game bits
+using namespace sandbox;
+using namespace games;  // the game bits and the games
 constexpr unsigned kAll = kAllGames;
 
 struct IntCase {
@@ -129,9 +130,9 @@ const std::vector<TextCase>& TextCases() {
   return cases;
 }
 
-class BindersTest : public sandbox::ConfigSandbox, public ::testing::WithParamInterface<GameFiles> {
+class BindersTest : public sandbox::ConfigSandbox, public ::testing::WithParamInterface<TestGame> {
  protected:
-  void BindFor(const GameFiles& game) {
+  void BindFor(const TestGame& game) {
     SETUP_SetGame(SETUP_GameTable()[game.table_index]);
     ASSERT_EQ(SETUP_Mission(), SETUP_GameTable()[game.table_index].mission);
     SETUP_BindAllVariables();
@@ -190,7 +191,7 @@ TEST_P(BindersTest, IdentityHoldsNoTextUntilTheDefaultsAreSet) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllGames, BindersTest, ::testing::ValuesIn(kGameFiles), GameName);
+INSTANTIATE_TEST_SUITE_P(AllGames, BindersTest, ::testing::ValuesIn(kGames), PatternName);
 
 using IdentityTest = sandbox::ConfigSandbox;
 

@@ -25,36 +25,9 @@
 #include "setup/mouse.h"
 #include "setup/multi_identity.h"
 #include "setup/sound.h"
+#include "test_games.h"
 
 namespace sandbox {
-
-// One bit per game, for tables of the games that bind a key.
-enum GameBit : unsigned { kMurk = 1, kVeyloth = 2, kUlvar = 4, kTorvin = 8 };
-inline constexpr unsigned kAllGames = kMurk | kVeyloth | kUlvar | kTorvin;
-
-// A game as the tests name it: its "-game" pattern, its row of the game table, its two files.
-struct GameFiles {
-  const char* pattern;
-  GameBit bit;
-  int table_index;
-  const char* main_file;
-  const char* extra_file;
-};
-
-inline constexpr GameFiles kGameFiles[] = {
-    {"murk", kMurk, 0, "default.cfg", "quince-murk.cfg"},
-    {"veyloth", kVeyloth, 1, "veyloth.cfg", "quince-veyloth.cfg"},
-    {"ulvar", kUlvar, 2, "ulvar.cfg", "quince-ulvar.cfg"},
-    {"torvin", kTorvin, 3, "torvin.cfg", "quince-torvin.cfg"},
-};
-
-inline void PrintTo(const GameFiles& game, std::ostream* out) {
-  *out << game.pattern;
-}
-
-inline std::string GameName(const ::testing::TestParamInfo<GameFiles>& info) {
-  return info.param.pattern;
-}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

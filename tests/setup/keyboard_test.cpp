@@ -17,6 +17,7 @@
 #include "setup/key_input.h"
 #include "support/screen_text.h"
 #include "support/window_text.h"
+#include "test_games.h"
 #include "ui/basic_widgets.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
@@ -26,23 +27,9 @@
 
 namespace {
 
-enum GameBit : unsigned { kMurk = 1, kVeyloth = 2, kUlvar = 4, kTorvin = 8 };
-constexpr unsigned kAll = kMurk | kVeyloth | kUlvar | kTorvin;
-
-struct Game {
-  const char* name;
-  int table_index;
-  GameBit bit;
-};
-
-constexpr Game kGames[] = {{"Murk", 0, kMurk},
-                           {"Veyloth", 1, kVeyloth},
-                           {"Ulvar", 2, kUlvar},
-                           {"Torvin", 3, kTorvin}};
-
-void PrintTo(const Game& game, std::ostream* out) {
-  *out << game.name;
-}
+using namespace games;  // the game bits and the games
+using Game = TestGame;
+constexpr unsigned kAll = kAllGames;
 
 SDL_Keymod ShiftHeld() {
   return KMOD_LSHIFT;
@@ -154,8 +141,6 @@ class KeyboardWindowTest : public DesktopTest {
     SETUP_ResetGameChoice();
   }
 
-  static void Choose(const Game& game) { SETUP_SetGame(SETUP_GameTable()[game.table_index]); }
-
   // Opens the keyboard window and draws it.
   static UiWindow* OpenKeyboard() {
     SETUP_ConfigKeyboard();
@@ -199,10 +184,6 @@ class KeyboardWindowTest : public DesktopTest {
 
 class KeyboardPerGameTest : public KeyboardWindowTest,
                             public ::testing::WithParamInterface<Game> {};
-
-std::string GameName(const ::testing::TestParamInfo<Game>& info) {
-  return info.param.name;
-}
 
 INSTANTIATE_TEST_SUITE_P(Games, KeyboardPerGameTest, ::testing::ValuesIn(kGames), GameName);
 

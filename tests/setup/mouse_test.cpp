@@ -18,6 +18,7 @@
 #include "setup/mouse_input.h"
 #include "support/screen_text.h"
 #include "support/window_text.h"
+#include "test_games.h"
 #include "ui/basic_widgets.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
@@ -27,20 +28,10 @@
 
 namespace {
 
-struct Game {
-  const char* name;
-  int table_index;
-  GameMission mission;
-};
-
-constexpr Game kGames[] = {{"Murk", 0, MISSION_MURK},
-                           {"Veyloth", 1, MISSION_VEYLOTH},
-                           {"Ulvar", 2, MISSION_ULVAR},
-                           {"Torvin", 3, MISSION_TORVIN}};
-
-void PrintTo(const Game& game, std::ostream* out) {
-  *out << game.name;
-}
+using games::Choose;
+using games::GameName;
+using games::kGames;
+using Game = games::TestGame;
 
 SDL_Keymod ShiftHeld() {
   return KMOD_LSHIFT;
@@ -121,8 +112,6 @@ class MouseWindowTest : public DesktopTest {
     SETUP_MouseVariables() = {};
   }
 
-  static void Choose(const Game& game) { SETUP_SetGame(SETUP_GameTable()[game.table_index]); }
-
   static UiWindow* OpenMouse() {
     SETUP_ConfigMouse();
     UI_DrawDesktop();
@@ -163,10 +152,6 @@ class MouseWindowTest : public DesktopTest {
 };
 
 class MousePerGameTest : public MouseWindowTest, public ::testing::WithParamInterface<Game> {};
-
-std::string GameName(const ::testing::TestParamInfo<Game>& info) {
-  return info.param.name;
-}
 
 INSTANTIATE_TEST_SUITE_P(Games, MousePerGameTest, ::testing::ValuesIn(kGames), GameName);
 

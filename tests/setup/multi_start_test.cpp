@@ -18,6 +18,7 @@
 #include "setup/multi_start.h"
 #include "support/captured_output.h"
 #include "support/window_text.h"
+#include "test_games.h"
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
@@ -27,7 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum GameIndex { kMurk = 0, kVeyloth = 1, kUlvar = 2, kTorvin = 3 };
+using games::GameBit;
+using games::kMurk;
+using games::kTorvin;
+using games::kUlvar;
+using games::kVeyloth;
 
 // Every widget below a table, depth first, in cell order.
 void CollectWidgets(UiTable* table, std::vector<UiWidget*>* out) {
@@ -129,13 +134,13 @@ class MultiStartTest : public menu::MenuSandbox {
   }
 
   // The game is chosen with exactly these data files in the working directory.
-  void UseGame(GameIndex game, std::initializer_list<const char*> data_files = {}) {
+  void UseGame(GameBit game, std::initializer_list<const char*> data_files = {}) {
     for (const char* name : data_files) {
       std::ofstream(dir() / name) << "IWAD";
     }
     SetArgs({"quince-setup"});
     DF_ResetSearchList();
-    SETUP_SetGame(SETUP_GameTable()[game]);
+    games::Choose(games::Of(game));
   }
 
   UiWindow* OpenDialog(int multiplayer) {
@@ -192,7 +197,7 @@ class MultiStartTest : public menu::MenuSandbox {
 };
 
 struct DialogCase {
-  GameIndex game;
+  GameBit game;
   int multiplayer;
   std::vector<std::string> rows;  // "-" for a frame line
 };
@@ -246,7 +251,7 @@ TEST_F(MultiStartTest, DialogRowsPerGameAndVariant) {
              {"Add extra parameters...", "-", "ESC=Close W=Add WADs F10=Start"}})},
   };
   for (const DialogCase& c : cases) {
-    SCOPED_TRACE(std::string(SETUP_GameTable()[c.game].name) + (c.multiplayer ? " server" : ""));
+    SCOPED_TRACE(std::string(games::Of(c.game).name) + (c.multiplayer ? " server" : ""));
     UI_ResetDesktop();
     MULTI_GameOptions() = {};
     UseGame(c.game);
@@ -269,7 +274,7 @@ TEST_F(MultiStartTest, DialogRowsPerGameAndVariant) {
 
 TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
   struct Case {
-    GameIndex game;
+    GameBit game;
     bool torvin_variable;
     std::vector<std::string> values;
   };
@@ -280,7 +285,7 @@ TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
       {kTorvin, true, {"Normal deathmatch", "Items respawn"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(SETUP_GameTable()[c.game].name);
+    SCOPED_TRACE(games::Of(c.game).name);
     UI_ResetDesktop();
     MULTI_GameOptions() = {};
     UseGame(c.game);
@@ -303,7 +308,7 @@ TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
 
 TEST_F(MultiStartTest, WithoutDataFilesEachGameUsesItsFallbackRow) {
   struct Case {
-    GameIndex game;
+    GameBit game;
     const char* shown;
     const char* file;
     int warp_type;
@@ -385,7 +390,7 @@ TEST_F(MultiStartTest, ChoosingADataFileSwitchesTheWarpNumbering) {
 
 struct GridCase {
   const char* name;
-  GameIndex game;
+  GameBit game;
   std::vector<const char*> files;
   int datafile_index;
   std::vector<std::string> grid;  // the selector's rows of level buttons
@@ -451,7 +456,7 @@ TEST_F(MultiStartTest, LevelGridOffersTheLevelsOfTheDataFile) {
       std::ofstream(dir() / name) << "IWAD";
     }
     DF_ResetSearchList();
-    SETUP_SetGame(SETUP_GameTable()[c.game]);
+    games::Choose(games::Of(c.game));
     MULTI_GameOptions().datafile_index = c.datafile_index;
     UiWindow* dialog = OpenDialog(0);
     UiWindow* levels = OpenSelector(dialog);
@@ -496,7 +501,7 @@ TEST_F(MultiStartTest, MapGridCellsStandForColumnTimesTenPlusRow) {
 
 TEST_F(MultiStartTest, LevelButtonSetsTheWarpAndTheCurrentLevelHasTheFocus) {
   struct Case {
-    GameIndex game;
+    GameBit game;
     const char* initial;
     const char* chosen;
     int episode;
@@ -565,7 +570,7 @@ TEST_F(MultiStartTest, EverySkillListHoldsFiveDistinctNamesOfItsOwn) {
     ASSERT_EQ(names.size(), 5u);
     all.insert(all.end(), names.begin(), names.end());
   };
-  for (GameIndex game : {kMurk, kVeyloth, kTorvin}) {
+  for (GameBit game : {kMurk, kVeyloth, kTorvin}) {
     UseGame(game);
     MULTI_GameOptions().datafile_name = nullptr;
     collect();
@@ -586,7 +591,7 @@ TEST_F(MultiStartTest, EverySkillListHoldsFiveDistinctNamesOfItsOwn) {
 
 struct ArgsCase {
   const char* name;
-  GameIndex game;
+  GameBit game;
   int multiplayer;
   std::function<void(MultiGameOptions&)> set;
   std::vector<std::string> lines;

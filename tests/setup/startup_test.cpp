@@ -291,7 +291,7 @@ TEST_F(StartupTest, DriverNamedByTheEnvironmentWinsOverTheStoredOne) {
 }
 
 TEST_F(StartupTest, PerGameProgramNamesChooseTheirGame) {
-  for (const sandbox::GameFiles& game : sandbox::kGameFiles) {
+  for (const games::TestGame& game : games::kGames) {
     SCOPED_TRACE(game.pattern);
     const std::string name = std::string("quince-") + game.pattern + "-setup";
     EXPECT_EQ(RunBuilt("SDL_VIDEODRIVER=no-such-driver", name, ""), 255);
