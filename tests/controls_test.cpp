@@ -16,9 +16,13 @@
 #include "args.h"
 #include "config.h"
 #include "keycodes.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 
 namespace {
+
+// The control variables the windows edit.
+CtlControls& controls = CTL_Controls();
 
 namespace fs = std::filesystem;
 
@@ -209,12 +213,12 @@ class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CFG_Reset();
-    CTL_ResetDefaults();
+    STATE_ResetAll();
     ARG_Reset();
   }
   void TearDown() override {
     CFG_Reset();
-    CTL_ResetDefaults();
+    STATE_ResetAll();
     ARG_Reset();
   }
 };
@@ -264,11 +268,11 @@ TEST_F(ControlsTest, TorvinSetsItsDefaultsThroughTheSharedStorage) {
   EXPECT_EQ(*Storage("key_lookup"), KC_PGUP);
   EXPECT_EQ(*Storage("key_lookdown"), KC_PGDN);
   EXPECT_EQ(*Storage("key_message_refresh"), '/');
-  EXPECT_EQ(Storage("key_jump"), &key_jump);
+  EXPECT_EQ(Storage("key_jump"), &controls.key_jump);
   // The inventory keys live in the storage the other games bind as key_invleft/right, but
   // those names stay unbound for Torvin.
-  EXPECT_EQ(Storage("key_invLeft"), &key_invleft);
-  EXPECT_EQ(Storage("key_invRight"), &key_invright);
+  EXPECT_EQ(Storage("key_invLeft"), &controls.key_invleft);
+  EXPECT_EQ(Storage("key_invRight"), &controls.key_invright);
   EXPECT_FALSE(CFG_FindVariable("key_invleft")->bound);
   EXPECT_FALSE(CFG_FindVariable("key_invright")->bound);
   EXPECT_FALSE(CFG_FindVariable("key_flyup")->bound);
@@ -277,8 +281,8 @@ TEST_F(ControlsTest, TorvinSetsItsDefaultsThroughTheSharedStorage) {
 TEST_F(ControlsTest, OtherGamesKeepTheirLookDefaults) {
   CTL_BindCommonControls();
   CTL_BindFlightAndInventory();
-  EXPECT_EQ(key_lookup, KC_PGDN);
-  EXPECT_EQ(key_flyup, KC_PGUP);
+  EXPECT_EQ(controls.key_lookup, KC_PGDN);
+  EXPECT_EQ(controls.key_flyup, KC_PGUP);
   EXPECT_FALSE(CFG_FindVariable("key_lookUp")->bound);
   EXPECT_FALSE(CFG_FindVariable("key_invLeft")->bound);
 }
@@ -288,15 +292,15 @@ TEST_F(ControlsTest, ChatKeysBindThePlayersAsked) {
   EXPECT_EQ(BoundNames(),
             (std::set<std::string>{"key_multi_msg", "key_multi_msgplayer1", "key_multi_msgplayer2",
                                    "key_multi_msgplayer3", "key_multi_msgplayer4"}));
-  EXPECT_EQ(key_multi_msg, 't');
+  EXPECT_EQ(controls.key_multi_msg, 't');
   for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(Storage(("key_multi_msgplayer" + std::to_string(i)).c_str()),
-              &key_multi_msgplayer[i - 1]);
+              &controls.key_multi_msgplayer[i - 1]);
   }
   CFG_Reset();
   CTL_BindChatKeys(8);
   EXPECT_EQ(BoundNames().size(), 9u);
-  EXPECT_EQ(Storage("key_multi_msgplayer8"), &key_multi_msgplayer[7]);
+  EXPECT_EQ(Storage("key_multi_msgplayer8"), &controls.key_multi_msgplayer[7]);
 }
 
 // Files on disk: Torvin's shared look keys and the chat players a game does not bind.
@@ -343,7 +347,7 @@ TEST_F(ControlsFileTest, TorvinWritesBothLookNamesAndTheLaterLineWins) {
   Write("main.cfg", "key_lookup 81\nkey_lookUp 71\n");
   Write("extra.cfg", "");
   Load();
-  EXPECT_EQ(key_lookup, KC_HOME);
+  EXPECT_EQ(controls.key_lookup, KC_HOME);
   CFG_Save();
   const std::string main = Read("main.cfg");
   EXPECT_NE(main.find("key_lookup                    71\n"), std::string::npos) << main;
@@ -360,9 +364,9 @@ TEST_F(ControlsFileTest, UnboundChatPlayersAreDroppedOnSave) {
         "key_multi_msg 20\nkey_multi_msgplayer1 34\nkey_multi_msgplayer5 48\n"
         "key_arti_all 14\n");
   Load();
-  EXPECT_EQ(key_multi_msg, 't');
-  EXPECT_EQ(key_multi_msgplayer[0], 'g');
-  EXPECT_EQ(key_multi_msgplayer[4], 0);  // not read
+  EXPECT_EQ(controls.key_multi_msg, 't');
+  EXPECT_EQ(controls.key_multi_msgplayer[0], 'g');
+  EXPECT_EQ(controls.key_multi_msgplayer[4], 0);  // not read
   CFG_Save();
   const std::string extra = Read("extra.cfg");
   EXPECT_NE(extra.find("key_multi_msgplayer1          34\n"), std::string::npos) << extra;
@@ -374,13 +378,13 @@ TEST_F(ControlsFileTest, UnboundChatPlayersAreDroppedOnSave) {
 TEST_F(ControlsTest, ResetRestoresEveryDefault) {
   CTL_BindCommonControls();
   CTL_BindTorvinControls();
-  key_fire = 'x';
-  key_multi_msgplayer[2] = 'y';
-  CTL_ResetDefaults();
-  EXPECT_EQ(key_lookup, KC_PGDN);
-  EXPECT_EQ(key_jump, '/');
-  EXPECT_EQ(key_fire, KC_CTRL);
-  EXPECT_EQ(key_multi_msgplayer[2], 0);
+  controls.key_fire = 'x';
+  controls.key_multi_msgplayer[2] = 'y';
+  STATE_ResetAll();
+  EXPECT_EQ(controls.key_lookup, KC_PGDN);
+  EXPECT_EQ(controls.key_jump, '/');
+  EXPECT_EQ(controls.key_fire, KC_CTRL);
+  EXPECT_EQ(controls.key_multi_msgplayer[2], 0);
 }
 
 }  // namespace

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The control variables the windows edit.
+CtlControls& controls = CTL_Controls();
+
 // Ended by 0, so that the position after the last key reads as "complete".
 constexpr std::array<int, 12> kKeySequence = {
     KC_UPARROW,   KC_UPARROW,    KC_DOWNARROW, KC_DOWNARROW, KC_LEFTARROW, KC_RIGHTARROW,
@@ -171,39 +174,39 @@ void SETUP_ApplyAlternateDefaults() {
   SETUP_DisplayVariables().graphical_startup = 0;
   SETUP_DisplayVariables().show_enmurk = 0;
   SETUP_DisplayVariables().png_screenshots = 1;
-  dclick_use = 0;
+  controls.dclick_use = 0;
 
   SETUP_SoundVariables().snd_dmxoption = std::string("-opl3 -reverse");
   SETUP_SoundVariables().snd_musicdevice = 3;
 
-  key_up = 'w';
-  key_down = 's';
-  key_strafeleft = 'a';
-  key_straferight = 'd';
-  key_jump = '/';
-  key_lookup = KC_PGUP;
-  key_lookdown = KC_PGDN;
-  key_lookcenter = KC_HOME;
-  key_flyup = KC_INSERT;
-  key_flydown = KC_DELETE;
-  key_flycenter = KC_END;
-  key_prevweapon = ',';
-  key_nextweapon = '.';
-  key_invleft = '[';
-  key_invright = ']';
-  key_message_refresh = '\'';
-  key_mission = 'i';
-  key_invPop = 'o';
-  key_invKey = 'p';
+  controls.key_up = 'w';
+  controls.key_down = 's';
+  controls.key_strafeleft = 'a';
+  controls.key_straferight = 'd';
+  controls.key_jump = '/';
+  controls.key_lookup = KC_PGUP;
+  controls.key_lookdown = KC_PGDN;
+  controls.key_lookcenter = KC_HOME;
+  controls.key_flyup = KC_INSERT;
+  controls.key_flydown = KC_DELETE;
+  controls.key_flycenter = KC_END;
+  controls.key_prevweapon = ',';
+  controls.key_nextweapon = '.';
+  controls.key_invleft = '[';
+  controls.key_invright = ']';
+  controls.key_message_refresh = '\'';
+  controls.key_mission = 'i';
+  controls.key_invPop = 'o';
+  controls.key_invKey = 'p';
   constexpr std::array<int, CTL_MAX_CHAT_PLAYERS> kChatKeys = {'g', 'h', 'j', 'k',
                                                                'v', 'b', 'n', 'm'};
   for (int player = 0; player < CTL_MAX_CHAT_PLAYERS; ++player) {
-    key_multi_msgplayer[player] = kChatKeys[player];
+    controls.key_multi_msgplayer[player] = kChatKeys[player];
   }
 
-  mouseb_prevweapon = 4;
-  mouseb_nextweapon = 3;
-  joyb_speed = 29;
+  controls.mouseb_prevweapon = 4;
+  controls.mouseb_nextweapon = 3;
+  controls.joyb_speed = 29;
   SETUP_MouseVariables().novert = 1;
 }
 

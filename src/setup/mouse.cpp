@@ -18,6 +18,9 @@
 
 namespace {
 
+// The control variables the windows edit.
+CtlControls& controls = CTL_Controls();
+
 MouseVariables mouse;
 
 std::string HelpUrl() {
@@ -26,9 +29,11 @@ std::string HelpUrl() {
 
 // A button bound to one of these is unbound from the others.
 int32_t* const kConflictingButtons[] = {
-    &mouseb_fire,      &mouseb_strafe,  &mouseb_forward, &mouseb_strafeleft, &mouseb_straferight,
-    &mouseb_backward,  &mouseb_use,     &mouseb_jump,    &mouseb_prevweapon, &mouseb_nextweapon,
-    &mouseb_mouselook, &mouseb_reverse, &mouseb_invleft, &mouseb_invright};
+    &controls.mouseb_fire,       &controls.mouseb_strafe,      &controls.mouseb_forward,
+    &controls.mouseb_strafeleft, &controls.mouseb_straferight, &controls.mouseb_backward,
+    &controls.mouseb_use,        &controls.mouseb_jump,        &controls.mouseb_prevweapon,
+    &controls.mouseb_nextweapon, &controls.mouseb_mouselook,   &controls.mouseb_reverse,
+    &controls.mouseb_invleft,    &controls.mouseb_invright};
 
 void UnbindConflicts(UiWidget*, void* user_data) {
   auto* bound = static_cast<int32_t*>(user_data);
@@ -55,24 +60,24 @@ void OpenAdditionalButtons(UiWidget*, void*) {
   UI_WindowSetHelp(window, HelpUrl());
   UiTable* table = UI_TableNew(4);
   UI_TableColumnWidths(table, 16, 11, 14, 10);
-  AddButtonRow(table, "Move forward", &mouseb_forward);
-  AddButtonRow(table, "Strafe left", &mouseb_strafeleft);
-  AddButtonRow(table, "Move backward", &mouseb_backward);
-  AddButtonRow(table, "Strafe right", &mouseb_straferight);
-  AddButtonRow(table, "Previous weapon", &mouseb_prevweapon);
-  AddButtonRow(table, "Strafe on", &mouseb_strafe);
-  AddButtonRow(table, "Next weapon", &mouseb_nextweapon);
+  AddButtonRow(table, "Move forward", &controls.mouseb_forward);
+  AddButtonRow(table, "Strafe left", &controls.mouseb_strafeleft);
+  AddButtonRow(table, "Move backward", &controls.mouseb_backward);
+  AddButtonRow(table, "Strafe right", &controls.mouseb_straferight);
+  AddButtonRow(table, "Previous weapon", &controls.mouseb_prevweapon);
+  AddButtonRow(table, "Strafe on", &controls.mouseb_strafe);
+  AddButtonRow(table, "Next weapon", &controls.mouseb_nextweapon);
   if (IsGame(MISSION_VEYLOTH)) {
-    AddButtonRow(table, "Inventory left", &mouseb_invleft);
-    AddButtonRow(table, "Inventory right", &mouseb_invright);
+    AddButtonRow(table, "Inventory left", &controls.mouseb_invleft);
+    AddButtonRow(table, "Inventory right", &controls.mouseb_invright);
   }
   if (IsGame(MISSION_ULVAR) || IsGame(MISSION_TORVIN)) {
-    AddButtonRow(table, "Jump", &mouseb_jump);
+    AddButtonRow(table, "Jump", &controls.mouseb_jump);
   }
   if (IsGame(MISSION_MURK)) {
-    AddButtonRow(table, "Quick Reverse", &mouseb_reverse);
-    AddButtonRow(table, "Mouse Look [*]", &mouseb_mouselook);
-    AddButtonRow(table, "Jump [*]", &mouseb_jump);
+    AddButtonRow(table, "Quick Reverse", &controls.mouseb_reverse);
+    AddButtonRow(table, "Mouse Look [*]", &controls.mouseb_mouselook);
+    AddButtonRow(table, "Jump [*]", &controls.mouseb_jump);
   }
   UI_TableAdd(window, table);
 }
@@ -144,10 +149,10 @@ void SETUP_ConfigMouse() {
   AddCheckBoxRow(window, UI_NewCheckBox("Enable mouse", &mouse.use_mouse));
   AddCheckBoxRow(window, UI_NewInvertedCheckBox("Allow vertical mouse movement", &mouse.novert));
   AddCheckBoxRow(window, UI_NewCheckBox("Grab mouse in windowed mode", &mouse.grabmouse));
-  AddCheckBoxRow(window, UI_NewCheckBox("Double click acts as \"use\"", &dclick_use));
+  AddCheckBoxRow(window, UI_NewCheckBox("Double click acts as \"use\"", &controls.dclick_use));
   AddMotionRows(window);
 
-  AddButtonRow(window, "Fire/Attack", &mouseb_fire);
-  AddButtonRow(window, "Use", &mouseb_use);
+  AddButtonRow(window, "Fire/Attack", &controls.mouseb_fire);
+  AddButtonRow(window, "Use", &controls.mouseb_use);
   UI_TableAdd(window, UI_NewButtonWithCallback("More controls...", OpenAdditionalButtons, nullptr));
 }

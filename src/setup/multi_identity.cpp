@@ -42,7 +42,7 @@ template <std::size_t N>
 void BindChatKeys(const int (&defaults)[N]) {
   CTL_BindChatKeys(static_cast<int>(N));
   for (std::size_t i = 0; i < N; ++i) {
-    key_multi_msgplayer[i] = defaults[i];
+    CTL_Controls().key_multi_msgplayer[i] = defaults[i];
   }
 }
 

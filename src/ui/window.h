@@ -84,5 +84,3 @@ void UI_RunLoop();
 // One pass of the main loop that never blocks: routes the queued input, then either ends the
 // loop (no window left) or draws the desktop and runs the ticker. Returns 1 while a window is open.
 int UI_RunLoopOnce();
-// Closes every window and forgets the title and the ticker, for a fresh desktop in tests.
-void UI_ResetDesktop();

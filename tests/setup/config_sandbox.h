@@ -25,6 +25,7 @@
 #include "setup/mouse.h"
 #include "setup/multi_identity.h"
 #include "setup/sound.h"
+#include "state_reset.h"
 #include "test_games.h"
 
 namespace sandbox {
@@ -69,7 +70,7 @@ inline std::filesystem::path BuiltProgram() {
 inline void ResetProgramState() {
   ARG_Reset();
   CFG_Reset();
-  CTL_ResetDefaults();
+  STATE_ResetAll();
   SETUP_ResetGameChoice();
   SETUP_DisplayVariables() = {};
   SETUP_SoundVariables() = {};

@@ -11,6 +11,7 @@
 #include "menu_fixture.h"
 #include "setup/display.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "window_rows.h"
 
 namespace {

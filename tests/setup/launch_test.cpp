@@ -21,6 +21,7 @@
 #include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
+#include "ui/desktop_seam.h"
 #include "ui/widget.h"
 #include "ui/window.h"
 

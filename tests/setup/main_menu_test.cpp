@@ -21,8 +21,12 @@
 #include "support/captured_output.h"
 #include "support/window_text.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 
 namespace {
+
+// The control variables the windows edit.
+CtlControls& controls = CTL_Controls();
 
 class MainMenuTest : public menu::MenuSandbox {
  protected:
@@ -187,7 +191,7 @@ TEST_F(MainMenuTest, QuitPromptYesSavesBothFilesAndNoSavesNothing) {
   std::filesystem::remove(dir() / "default.cfg");
   std::filesystem::remove(dir() / "quince-murk.cfg");
 
-  key_up = 'q';  // a changed setting is dropped too
+  controls.key_up = 'q';  // a changed setting is dropped too
   menu::Press(KC_DOWNARROW);
   EXPECT_EXIT(menu::Press(KC_ENTER), testing::ExitedWithCode(0), "");
   EXPECT_FALSE(std::filesystem::exists(dir() / "default.cfg"));
@@ -217,7 +221,7 @@ TEST_F(MainMenuTest, KeySequenceHasItsForm) {
 
 TEST_F(MainMenuTest, KeySequenceShowsTheSmilingFaceAndChangesTheDefaults) {
   UiWindow* menu_window = OpenMenu("murk");
-  ASSERT_NE(key_up, 'w');
+  ASSERT_NE(controls.key_up, 'w');
   TypeSequence();
 
   UiWindow* box = UI_TopWindow();
@@ -229,16 +233,16 @@ TEST_F(MainMenuTest, KeySequenceShowsTheSmilingFaceAndChangesTheDefaults) {
   const int face_row = box->window_y + 1;
   EXPECT_EQ(ScreenText(box->window_x + 2, face_row, 9), "    ☺    ");
   EXPECT_EQ(CharAt(box->window_x + 6, face_row), 1);
-  EXPECT_EQ(key_up, 'w');
-  EXPECT_EQ(key_lookup, KC_PGUP);
+  EXPECT_EQ(controls.key_up, 'w');
+  EXPECT_EQ(controls.key_lookup, KC_PGUP);
 
   // Typed again, it shows the box again.
   menu::Press(KC_ESCAPE);
   ASSERT_EQ(UI_TopWindow(), menu_window);
-  key_up = KC_UPARROW;
+  controls.key_up = KC_UPARROW;
   TypeSequence();
   EXPECT_NE(UI_TopWindow(), menu_window);
-  EXPECT_EQ(key_up, 'w');
+  EXPECT_EQ(controls.key_up, 'w');
 }
 
 TEST_F(MainMenuTest, BrokenSequencesDoNothingButTheirKeysUsualWork) {
@@ -255,11 +259,11 @@ TEST_F(MainMenuTest, BrokenSequencesDoNothingButTheirKeysUsualWork) {
     sandbox::ResetProgramState();
     SETUP_ResetMainMenu();
     UiWindow* menu_window = OpenMenu("murk");
-    const int key_up_before = key_up;
+    const int key_up_before = controls.key_up;
     for (int key : *typed) {
       menu::Press(key);
     }
-    EXPECT_EQ(key_up, key_up_before);
+    EXPECT_EQ(controls.key_up, key_up_before);
     // The arrows moved the selection and the final Enter pressed the selected entry.
     UiWindow* top = UI_TopWindow();
     ASSERT_NE(top, menu_window);
@@ -305,30 +309,30 @@ TEST_F(MainMenuTest, AlternateDefaultsReachEveryVariableWhetherBoundOrNot) {
       {"vanilla_keyboard_mapping", SETUP_KeyboardVariables().vanilla_keyboard_mapping, 0},
       {"graphical_startup", SETUP_DisplayVariables().graphical_startup, 0},
       {"show_enmurk", SETUP_DisplayVariables().show_enmurk, 0},
-      {"dclick_use", dclick_use, 0},
-      {"key_up", key_up, 'w'},
-      {"key_down", key_down, 's'},
-      {"key_strafeleft", key_strafeleft, 'a'},
-      {"key_straferight", key_straferight, 'd'},
-      {"key_jump", key_jump, '/'},
-      {"key_lookup", key_lookup, 201},
-      {"key_lookdown", key_lookdown, 209},
-      {"key_lookcenter", key_lookcenter, 199},
-      {"key_flyup", key_flyup, 210},
-      {"key_flydown", key_flydown, 211},
-      {"key_flycenter", key_flycenter, 207},
-      {"key_prevweapon", key_prevweapon, ','},
-      {"key_nextweapon", key_nextweapon, '.'},
-      {"key_invleft", key_invleft, '['},
-      {"key_invright", key_invright, ']'},
-      {"key_message_refresh", key_message_refresh, '\''},
-      {"key_mission", key_mission, 'i'},
-      {"key_invPop", key_invPop, 'o'},
-      {"key_invKey", key_invKey, 'p'},
-      {"mouseb_prevweapon", mouseb_prevweapon, 4},
-      {"mouseb_nextweapon", mouseb_nextweapon, 3},
+      {"dclick_use", controls.dclick_use, 0},
+      {"key_up", controls.key_up, 'w'},
+      {"key_down", controls.key_down, 's'},
+      {"key_strafeleft", controls.key_strafeleft, 'a'},
+      {"key_straferight", controls.key_straferight, 'd'},
+      {"key_jump", controls.key_jump, '/'},
+      {"key_lookup", controls.key_lookup, 201},
+      {"key_lookdown", controls.key_lookdown, 209},
+      {"key_lookcenter", controls.key_lookcenter, 199},
+      {"key_flyup", controls.key_flyup, 210},
+      {"key_flydown", controls.key_flydown, 211},
+      {"key_flycenter", controls.key_flycenter, 207},
+      {"key_prevweapon", controls.key_prevweapon, ','},
+      {"key_nextweapon", controls.key_nextweapon, '.'},
+      {"key_invleft", controls.key_invleft, '['},
+      {"key_invright", controls.key_invright, ']'},
+      {"key_message_refresh", controls.key_message_refresh, '\''},
+      {"key_mission", controls.key_mission, 'i'},
+      {"key_invPop", controls.key_invPop, 'o'},
+      {"key_invKey", controls.key_invKey, 'p'},
+      {"mouseb_prevweapon", controls.mouseb_prevweapon, 4},
+      {"mouseb_nextweapon", controls.mouseb_nextweapon, 3},
       {"snd_musicdevice", SETUP_SoundVariables().snd_musicdevice, 3},
-      {"joyb_speed", joyb_speed, 29},
+      {"joyb_speed", controls.joyb_speed, 29},
       {"novert", SETUP_MouseVariables().novert, 1},
       {"png_screenshots", SETUP_DisplayVariables().png_screenshots, 1},
   };
@@ -337,7 +341,7 @@ TEST_F(MainMenuTest, AlternateDefaultsReachEveryVariableWhetherBoundOrNot) {
   }
   const std::string chat = "ghjkvbnm";
   for (int player = 0; player < CTL_MAX_CHAT_PLAYERS; ++player) {
-    EXPECT_EQ(key_multi_msgplayer[player], chat[player]) << "player " << player + 1;
+    EXPECT_EQ(controls.key_multi_msgplayer[player], chat[player]) << "player " << player + 1;
   }
   EXPECT_EQ(SETUP_SoundVariables().snd_dmxoption, std::optional<std::string>("-opl3 -reverse"));
 }

@@ -16,6 +16,7 @@
 #include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/window.h"

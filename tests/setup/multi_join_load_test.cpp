@@ -23,6 +23,7 @@
 #include "support/private_network.h"
 #include "support/udp_peers.h"
 #include "ui/desktop_fixture.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/window.h"
 

@@ -28,6 +28,7 @@
 #include "support/udp_peers.h"
 #include "support/window_text.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/dropdown.h"
 #include "ui/input_box.h"

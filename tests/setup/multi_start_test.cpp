@@ -20,6 +20,7 @@
 #include "support/window_text.h"
 #include "test_games.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
 #include "ui/input_box.h"

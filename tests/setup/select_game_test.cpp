@@ -9,6 +9,7 @@
 #include "setup/select_game.h"
 #include "support/captured_output.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "menu_fixture.h"
 #include "setup/sound.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
 #include "window_rows.h"

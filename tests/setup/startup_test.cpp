@@ -42,7 +42,7 @@ TEST_F(StartupTest, GameFromTheCommandLineIsConfiguredWithoutWritingAnything) {
   EXPECT_FALSE(std::filesystem::exists(dir() / "torvin.cfg"));
   EXPECT_FALSE(std::filesystem::exists(dir() / "quince-torvin.cfg"));
   // Torvin's own controls ran after the common ones.
-  EXPECT_EQ(key_lookup, 201);
+  EXPECT_EQ(CTL_Controls().key_lookup, 201);
   // The music-pack directory was made and recorded.
   EXPECT_TRUE(
       std::filesystem::exists(std::filesystem::path(ExpectedMusicPackDir()) / "README.txt"));
@@ -77,8 +77,8 @@ TEST_F(StartupTest, StoredValuesReplaceEveryDefaultSetWhileBinding) {
   // A macro stored as empty text stays empty; one the file does not mention gets its default.
   EXPECT_EQ(MULTI_Identity().chat_macros[3], std::optional<std::string>(""));
   EXPECT_EQ(MULTI_Identity().chat_macros[4], std::optional<std::string>(MULTI_DefaultChatMacro(4)));
-  EXPECT_EQ(key_multi_msgplayer[7], 'a');
-  EXPECT_EQ(key_multi_msgplayer[6], 'h');
+  EXPECT_EQ(CTL_Controls().key_multi_msgplayer[7], 'a');
+  EXPECT_EQ(CTL_Controls().key_multi_msgplayer[6], 'h');
 }
 
 TEST_F(StartupTest, ConfiguredMusicPackDirectoryIsKept) {

@@ -9,6 +9,7 @@
 #include "box_widget.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/strut.h"
 #include "ui/window.h"
