@@ -6,6 +6,7 @@
 
 #include "config.h"
 #include "game/games.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/window.h"
 
@@ -75,23 +76,32 @@ struct CompatState {
   ExtraFeatures features;
 };
 
-CompatState compat;
+CompatState& State() {
+  static CompatState state;
+  return state;
+}
+
+void ResetState() {
+  State() = CompatState{};
+}
+
+[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 template <typename Table>
 void BindFeatures(const Table& table) {
   for (const FeatureKey& key : table) {
-    CFG_BindInt(key.name, &(compat.features.*key.field));
+    CFG_BindInt(key.name, &(State().features.*key.field));
   }
 }
 
 }  // namespace
 
 CompatVariables& SETUP_CompatVariables() {
-  return compat.switches;
+  return State().switches;
 }
 
 ExtraFeatures& SETUP_ExtraFeatures() {
-  return compat.features;
+  return State().features;
 }
 
 void SETUP_BindCompatVariables() {
@@ -100,8 +110,8 @@ void SETUP_BindCompatVariables() {
     BindFeatures(kMurkFeatures);
     return;
   }
-  CFG_BindInt("vanilla_savegame_limit", &compat.switches.vanilla_savegame_limit);
-  CFG_BindInt("vanilla_demo_limit", &compat.switches.vanilla_demo_limit);
+  CFG_BindInt("vanilla_savegame_limit", &State().switches.vanilla_savegame_limit);
+  CFG_BindInt("vanilla_demo_limit", &State().switches.vanilla_demo_limit);
   if (mission == MISSION_VEYLOTH) {
     BindFeatures(kVeylothFeatures);
   }
@@ -115,6 +125,6 @@ void SETUP_CompatibilitySettings() {
   UiWindow* window = UI_NewWindow("Compatibility");
   UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-compat");
   UI_TableAddAll(
-      window, UI_NewCheckBox("Vanilla savegame limit", &compat.switches.vanilla_savegame_limit),
-      UI_NewCheckBox("Vanilla demo limit", &compat.switches.vanilla_demo_limit), nullptr);
+      window, UI_NewCheckBox("Vanilla savegame limit", &State().switches.vanilla_savegame_limit),
+      UI_NewCheckBox("Vanilla demo limit", &State().switches.vanilla_demo_limit), nullptr);
 }

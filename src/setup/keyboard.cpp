@@ -10,6 +10,7 @@
 #include "game/games.h"
 #include "setup/key_input.h"
 #include "setup/launch.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/scroll_pane.h"
 #include "ui/table.h"
@@ -21,14 +22,10 @@ namespace {
 // The control variables the windows edit.
 CtlControls& controls = CTL_Controls();
 
-KeyboardVariables keyboard;
-
 struct KeyboardPage {
   // Shown by "Always run"; the game keeps it in joyb_speed.
   int32_t always_run = 0;
 };
-
-KeyboardPage page;
 
 // joyb_speed at or above this means "always run"; the game reads it so.
 constexpr int32_t kAlwaysRunThreshold = 20;
@@ -393,8 +390,25 @@ void OpenOtherKeys(UiWidget*, void*) {
   OpenScrolledKeyWindow("Other keys", table);
 }
 
+// The keyboard variables and what the window keeps of its own.
+struct KeyboardState {
+  KeyboardVariables keyboard;
+  KeyboardPage page;
+};
+
+KeyboardState& State() {
+  static KeyboardState state;
+  return state;
+}
+
+void ResetState() {
+  State() = KeyboardState{};
+}
+
+[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
+
 void AlwaysRunChanged(UiWidget*, void*) {
-  controls.joyb_speed = page.always_run != 0 ? kAlwaysRunOn : kAlwaysRunOff;
+  controls.joyb_speed = State().page.always_run != 0 ? kAlwaysRunOn : kAlwaysRunOff;
 }
 
 // One row of the main window's two key columns: a key row, the gap column, another key row.
@@ -418,27 +432,27 @@ void AddJumpRow(UiTable* table) {
 
 void AddMiscRows(UiTable* table) {
   UI_TableAdd(table, UI_NewSeparator("Misc."));
-  UiCheckBox* always_run = UI_NewCheckBox("Always run", &page.always_run);
+  UiCheckBox* always_run = UI_NewCheckBox("Always run", &State().page.always_run);
   UI_Connect(always_run, "changed", AlwaysRunChanged, nullptr);
   UI_TableAdd(table, always_run);
   UI_TableAdd(table, UI_CELL_ROW_END);
   UI_TableAdd(table, UI_NewInvertedCheckBox("Use native keyboard mapping",
-                                            &keyboard.vanilla_keyboard_mapping));
+                                            &State().keyboard.vanilla_keyboard_mapping));
   UI_TableAdd(table, UI_CELL_ROW_END);
 }
 
 }  // namespace
 
 KeyboardVariables& SETUP_KeyboardVariables() {
-  return keyboard;
+  return State().keyboard;
 }
 
 void SETUP_BindKeyboardVariables() {
-  CFG_BindInt("vanilla_keyboard_mapping", &keyboard.vanilla_keyboard_mapping);
+  CFG_BindInt("vanilla_keyboard_mapping", &State().keyboard.vanilla_keyboard_mapping);
 }
 
 void SETUP_ConfigKeyboard() {
-  page.always_run = controls.joyb_speed >= kAlwaysRunThreshold ? 1 : 0;
+  State().page.always_run = controls.joyb_speed >= kAlwaysRunThreshold ? 1 : 0;
 
   UiWindow* window = UI_NewWindow("Keyboard configuration");
   UI_WindowSetHelp(window, HelpUrl());

@@ -19,6 +19,7 @@
 #include "setup/multi_join.h"
 #include "setup/multi_start.h"
 #include "setup/sound.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -42,6 +43,12 @@ MainMenuState& State() {
   static MainMenuState state;
   return state;
 }
+
+void ResetState() {
+  State() = MainMenuState{};
+}
+
+[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 // An entry or action that opens a window.
 template <void (*Open)()>
@@ -212,8 +219,4 @@ void SETUP_ApplyAlternateDefaults() {
 
 std::span<const int> SETUP_MainMenuKeySequence() {
   return std::span<const int>(kKeySequence.data(), kKeySequence.size() - 1);
-}
-
-void SETUP_ResetMainMenu() {
-  State().sequence_position = 0;
 }

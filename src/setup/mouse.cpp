@@ -11,6 +11,7 @@
 #include "setup/compat.h"
 #include "setup/launch.h"
 #include "setup/mouse_input.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/spin_control.h"
 #include "ui/table.h"
@@ -20,8 +21,6 @@ namespace {
 
 // The control variables the windows edit.
 CtlControls& controls = CTL_Controls();
-
-MouseVariables mouse;
 
 std::string HelpUrl() {
   return std::string(CFG_HelpBase()) + "setup-mouse";
@@ -97,20 +96,36 @@ void AddFloatSpinRow(UiTable* table, const char* text, float* variable, float mi
   UI_TableAdd(table, UI_NewFloatSpinControl(variable, min, max));
 }
 
+// The mouse variables.
+struct MouseState {
+  MouseVariables mouse;
+};
+
+MouseState& State() {
+  static MouseState state;
+  return state;
+}
+
+void ResetState() {
+  State() = MouseState{};
+}
+
+[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
+
 void AddMotionRows(UiTable* table) {
   UI_TableAdd(table, UI_NewSeparator("Mouse motion"));
   if (IsGame(MISSION_MURK)) {
-    AddSpinRow(table, "Speed (h/turn)", &mouse.mouse_sensitivity, 0, 255);
-    AddSpinRow(table, "Speed (h/strafe)", &mouse.mouse_sensitivity_x2, 0, 255);
-    AddFloatSpinRow(table, "Acceleration (h)", &mouse.mouse_acceleration, 1.0f, 5.0f);
-    AddSpinRow(table, "Acceleration threshold (h)", &mouse.mouse_threshold, 0, 32);
-    AddSpinRow(table, "Speed (v)", &mouse.mouse_sensitivity_y, 0, 255);
-    AddFloatSpinRow(table, "Acceleration (v)", &mouse.mouse_acceleration_y, 1.0f, 5.0f);
-    AddSpinRow(table, "Acceleration threshold (v)", &mouse.mouse_threshold_y, 0, 32);
+    AddSpinRow(table, "Speed (h/turn)", &State().mouse.mouse_sensitivity, 0, 255);
+    AddSpinRow(table, "Speed (h/strafe)", &State().mouse.mouse_sensitivity_x2, 0, 255);
+    AddFloatSpinRow(table, "Acceleration (h)", &State().mouse.mouse_acceleration, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold (h)", &State().mouse.mouse_threshold, 0, 32);
+    AddSpinRow(table, "Speed (v)", &State().mouse.mouse_sensitivity_y, 0, 255);
+    AddFloatSpinRow(table, "Acceleration (v)", &State().mouse.mouse_acceleration_y, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold (v)", &State().mouse.mouse_threshold_y, 0, 32);
   } else {
-    AddSpinRow(table, "Speed", &mouse.mouse_sensitivity, 1, 256);
-    AddFloatSpinRow(table, "Acceleration", &mouse.mouse_acceleration, 1.0f, 5.0f);
-    AddSpinRow(table, "Acceleration threshold", &mouse.mouse_threshold, 0, 32);
+    AddSpinRow(table, "Speed", &State().mouse.mouse_sensitivity, 1, 256);
+    AddFloatSpinRow(table, "Acceleration", &State().mouse.mouse_acceleration, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold", &State().mouse.mouse_threshold, 0, 32);
   }
   UI_TableAdd(table, UI_NewSeparator("Buttons"));
 }
@@ -118,22 +133,22 @@ void AddMotionRows(UiTable* table) {
 }  // namespace
 
 MouseVariables& SETUP_MouseVariables() {
-  return mouse;
+  return State().mouse;
 }
 
 void SETUP_BindMouseVariables() {
-  CFG_BindInt("use_mouse", &mouse.use_mouse);
-  CFG_BindInt("novert", &mouse.novert);
-  CFG_BindInt("grabmouse", &mouse.grabmouse);
-  CFG_BindInt("mouse_sensitivity", &mouse.mouse_sensitivity);
-  CFG_BindInt("mouse_threshold", &mouse.mouse_threshold);
-  CFG_BindFloat("mouse_acceleration", &mouse.mouse_acceleration);
+  CFG_BindInt("use_mouse", &State().mouse.use_mouse);
+  CFG_BindInt("novert", &State().mouse.novert);
+  CFG_BindInt("grabmouse", &State().mouse.grabmouse);
+  CFG_BindInt("mouse_sensitivity", &State().mouse.mouse_sensitivity);
+  CFG_BindInt("mouse_threshold", &State().mouse.mouse_threshold);
+  CFG_BindFloat("mouse_acceleration", &State().mouse.mouse_acceleration);
 
   if (SETUP_Mission() == MISSION_MURK) {
-    CFG_BindInt("mouse_sensitivity_x2", &mouse.mouse_sensitivity_x2);
-    CFG_BindInt("mouse_sensitivity_y", &mouse.mouse_sensitivity_y);
-    CFG_BindInt("mouse_threshold_y", &mouse.mouse_threshold_y);
-    CFG_BindFloat("mouse_acceleration_y", &mouse.mouse_acceleration_y);
+    CFG_BindInt("mouse_sensitivity_x2", &State().mouse.mouse_sensitivity_x2);
+    CFG_BindInt("mouse_sensitivity_y", &State().mouse.mouse_sensitivity_y);
+    CFG_BindInt("mouse_threshold_y", &State().mouse.mouse_threshold_y);
+    CFG_BindFloat("mouse_acceleration_y", &State().mouse.mouse_acceleration_y);
     // Rebinding replaces the location, so bind the extra-feature record's own field: the game's
     // menu and this page then edit one value.
     CFG_BindInt("quince_mouselook", &SETUP_ExtraFeatures().quince_mouselook);
@@ -146,9 +161,10 @@ void SETUP_ConfigMouse() {
   UI_WindowSetAction(window, UI_ACTION_CENTRE, SETUP_TestControlsAction());
   UI_WindowSetHelp(window, HelpUrl());
 
-  AddCheckBoxRow(window, UI_NewCheckBox("Enable mouse", &mouse.use_mouse));
-  AddCheckBoxRow(window, UI_NewInvertedCheckBox("Allow vertical mouse movement", &mouse.novert));
-  AddCheckBoxRow(window, UI_NewCheckBox("Grab mouse in windowed mode", &mouse.grabmouse));
+  AddCheckBoxRow(window, UI_NewCheckBox("Enable mouse", &State().mouse.use_mouse));
+  AddCheckBoxRow(window,
+                 UI_NewInvertedCheckBox("Allow vertical mouse movement", &State().mouse.novert));
+  AddCheckBoxRow(window, UI_NewCheckBox("Grab mouse in windowed mode", &State().mouse.grabmouse));
   AddCheckBoxRow(window, UI_NewCheckBox("Double click acts as \"use\"", &controls.dclick_use));
   AddMotionRows(window);
 

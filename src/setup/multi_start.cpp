@@ -13,6 +13,7 @@
 #include "game/games.h"
 #include "game/missions.h"
 #include "keycodes.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
@@ -92,10 +93,19 @@ struct StartState {
   MultiGameOptions options;
 };
 
-StartState state;
+StartState& State() {
+  static StartState state;
+  return state;
+}
+
+void ResetState() {
+  State() = StartState{};
+}
+
+[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 MultiGameOptions& Options() {
-  return state.options;
+  return State().options;
 }
 
 const KnownDataFile& FallbackDataFile() {
@@ -369,7 +379,7 @@ void OpenStartDialog(const char* title, int multiplayer) {
 }  // namespace
 
 MultiGameOptions& MULTI_GameOptions() {
-  return state.options;
+  return State().options;
 }
 
 void MULTI_StartGame() {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/window.h"
 
@@ -19,6 +20,12 @@ GameChoiceWindow& State() {
   static GameChoiceWindow state;
   return state;
 }
+
+void ResetState() {
+  State() = GameChoiceWindow{};
+}
+
+[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 void GamePicked(UiWidget*, void* user_data) {
   GameChoiceWindow& state = State();

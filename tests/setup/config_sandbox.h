@@ -66,20 +66,14 @@ inline std::filesystem::path BuiltProgram() {
 }
 
 // Every program-wide state the start-up touches goes back to its initial values, so that the
-// tests also pass when one process runs them all.
+// tests also pass when one process runs them all. The modules that register their resets are
+// reset together; the others by name.
 inline void ResetProgramState() {
+  STATE_ResetAll();
   ARG_Reset();
   CFG_Reset();
-  STATE_ResetAll();
   SETUP_ResetGameChoice();
-  SETUP_DisplayVariables() = {};
-  SETUP_SoundVariables() = {};
-  SETUP_KeyboardVariables() = {};
-  SETUP_MouseVariables() = {};
   SETUP_JoystickVariables() = {};
-  SETUP_CompatVariables() = {};
-  SETUP_ExtraFeatures() = {};
-  MULTI_Identity() = {};
 }
 
 class ConfigSandbox : public ::testing::Test {

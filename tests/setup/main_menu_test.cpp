@@ -257,7 +257,6 @@ TEST_F(MainMenuTest, BrokenSequencesDoNothingButTheirKeysUsualWork) {
   for (const std::vector<int>* typed : {&interrupted, &tripled}) {
     SCOPED_TRACE(typed == &interrupted ? "interrupted" : "first key three times");
     sandbox::ResetProgramState();
-    SETUP_ResetMainMenu();
     UiWindow* menu_window = OpenMenu("murk");
     const int key_up_before = controls.key_up;
     for (int key : *typed) {

@@ -13,6 +13,7 @@
 #include "setup/display.h"
 #include "setup/main_menu.h"
 #include "setup/startup.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
@@ -45,11 +46,9 @@ class MenuSandbox : public sandbox::ConfigSandbox {
 
  private:
   static void ResetUi() {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     UI_ResetDrawState();
     DF_ResetSearchList();
-    SETUP_ResetMainMenu();
-    SETUP_ResetVideoDriverState();
   }
 };
 

@@ -14,6 +14,7 @@
 #include "game/games.h"
 #include "menu_fixture.h"
 #include "setup/startup.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 
 namespace {
@@ -179,7 +180,7 @@ TEST_F(StartupTest, StoredVideoDriverIsExportedOnlyWhenTheEnvironmentNamesNone) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SETUP_ResetVideoDriverState();
+    STATE_ResetAll();
     if (c.environment != nullptr) {
       SDL_setenv("SDL_VIDEODRIVER", c.environment, 1);
     } else {
@@ -196,7 +197,7 @@ TEST_F(StartupTest, StoredVideoDriverIsExportedOnlyWhenTheEnvironmentNamesNone) 
     }
   }
   // The environment is read on the first run only: the tool's own export is not the user's.
-  SETUP_ResetVideoDriverState();
+  STATE_ResetAll();
   unsetenv("SDL_VIDEODRIVER");
   SETUP_DisplayVariables().video_driver = std::string("dummy");
   SETUP_ApplyVideoDriver();
