@@ -21,18 +21,10 @@ void BindAll(std::initializer_list<Binding> bindings) {
   }
 }
 
-void ResetControls() {
-  CTL_Controls() = CtlControls{};
-}
-
-[[maybe_unused]] const bool kResetRegistered =
-    STATE_RegisterReset(ResetOrder::kCore, ResetControls);
-
 }  // namespace
 
 CtlControls& CTL_Controls() {
-  static CtlControls state;
-  return state;
+  return STATE_Module<CtlControls, ResetOrder::kCore>();
 }
 
 void CTL_BindCommonControls() {

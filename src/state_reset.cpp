@@ -2,6 +2,7 @@
 #include "state_reset.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -25,9 +26,11 @@ bool STATE_RegisterReset(ResetOrder order, void (*reset)()) {
 }
 
 void STATE_ResetAll() {
-  for (const std::vector<void (*)()>& resets : Resets()) {
-    for (void (*reset)() : resets) {
-      reset();
+  // By index: a reset may run code (a window's "closed" handler) that uses a module for the
+  // first time, which registers that module's reset while the list is walked.
+  for (std::vector<void (*)()>& resets : Resets()) {
+    for (std::size_t i = 0; i < resets.size(); ++i) {
+      resets[i]();
     }
   }
 }

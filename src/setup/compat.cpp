@@ -77,15 +77,8 @@ struct CompatState {
 };
 
 CompatState& State() {
-  static CompatState state;
-  return state;
+  return STATE_Module<CompatState, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = CompatState{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 template <typename Table>
 void BindFeatures(const Table& table) {

@@ -57,15 +57,8 @@ struct DisplayState {
 };
 
 DisplayState& State() {
-  static DisplayState state;
-  return state;
+  return STATE_Module<DisplayState, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = DisplayState{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 void SizeSelected(UiWidget*, void* user_data) {
   const auto* size = static_cast<const WindowSize*>(user_data);

@@ -397,15 +397,8 @@ struct KeyboardState {
 };
 
 KeyboardState& State() {
-  static KeyboardState state;
-  return state;
+  return STATE_Module<KeyboardState, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = KeyboardState{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 void AlwaysRunChanged(UiWidget*, void*) {
   controls.joyb_speed = State().page.always_run != 0 ? kAlwaysRunOn : kAlwaysRunOff;

@@ -40,15 +40,8 @@ struct MainMenuState {
 };
 
 MainMenuState& State() {
-  static MainMenuState state;
-  return state;
+  return STATE_Module<MainMenuState, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = MainMenuState{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 // An entry or action that opens a window.
 template <void (*Open)()>

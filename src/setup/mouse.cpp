@@ -102,15 +102,8 @@ struct MouseState {
 };
 
 MouseState& State() {
-  static MouseState state;
-  return state;
+  return STATE_Module<MouseState, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = MouseState{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 void AddMotionRows(UiTable* table) {
   UI_TableAdd(table, UI_NewSeparator("Mouse motion"));

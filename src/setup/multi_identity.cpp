@@ -53,15 +53,8 @@ struct IdentityState {
 };
 
 IdentityState& State() {
-  static IdentityState state;
-  return state;
+  return STATE_Module<IdentityState, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = IdentityState{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 MultiIdentity& MULTI_Identity() {
   return State().identity;

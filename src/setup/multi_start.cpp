@@ -94,15 +94,8 @@ struct StartState {
 };
 
 StartState& State() {
-  static StartState state;
-  return state;
+  return STATE_Module<StartState, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = StartState{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 MultiGameOptions& Options() {
   return State().options;

@@ -17,15 +17,8 @@ struct GameChoiceWindow {
 };
 
 GameChoiceWindow& State() {
-  static GameChoiceWindow state;
-  return state;
+  return STATE_Module<GameChoiceWindow, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = GameChoiceWindow{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 void GamePicked(UiWidget*, void* user_data) {
   GameChoiceWindow& state = State();

@@ -41,15 +41,8 @@ struct SoundState {
 };
 
 SoundState& State() {
-  static SoundState state;
-  return state;
+  return STATE_Module<SoundState, ResetOrder::kSetup>();
 }
-
-void ResetState() {
-  State() = SoundState{};
-}
-
-[[maybe_unused]] const bool kResetRegistered = STATE_RegisterReset(ResetOrder::kSetup, ResetState);
 
 void SetGameDefaults(GameMission mission) {
   switch (mission) {
