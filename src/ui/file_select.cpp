@@ -5,6 +5,7 @@
 
 #include "keycodes.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 
@@ -20,7 +21,9 @@ struct FileDialogState {
   UiFileDialogHook hook = nullptr;
 };
 
-FileDialogState dialog;
+FileDialogState& Dialog() {
+  return STATE_Module<FileDialogState, ResetOrder::kWindows>();
+}
 
 void InnerChanged(UiWidget*, void* user_data) {
   UI_Emit(static_cast<UiFileSelector*>(user_data), "changed");
@@ -111,18 +114,18 @@ UiFileSelector* UI_NewFileSelector(std::optional<std::string>* variable,
 }
 
 int UI_FileDialogAvailable() {
-  return dialog.hook != nullptr || PLATFORM_HasFileDialog() ? 1 : 0;
+  return Dialog().hook != nullptr || PLATFORM_HasFileDialog() ? 1 : 0;
 }
 
 std::optional<std::string> UI_RunFileDialog(const std::string& prompt,
                                             const std::vector<std::string>& extensions) {
-  if (dialog.hook == nullptr) {
+  if (Dialog().hook == nullptr) {
     // The platform layer offers no dialog of its own to run.
     return std::nullopt;
   }
-  return dialog.hook(prompt, extensions);
+  return Dialog().hook(prompt, extensions);
 }
 
 void UI_SetFileDialogHook(UiFileDialogHook hook) {
-  dialog.hook = hook;
+  Dialog().hook = hook;
 }
