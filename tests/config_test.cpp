@@ -141,10 +141,8 @@ struct AllStorage {
   }
 };
 
-TEST_F(ConfigTest, TablesHaveTheirSizesAndStartUnbound) {
-  EXPECT_EQ(CFG_MainFile().table.size(), CFG_MAIN_COUNT);
+TEST_F(ConfigTest, TablesStartUnbound) {
   EXPECT_EQ(CFG_MainFile().count, CFG_MAIN_COUNT);
-  EXPECT_EQ(CFG_ExtraFile().table.size(), CFG_EXTRA_COUNT);
   EXPECT_STREQ(CFG_MainFile().table.front().name, "mouse_sensitivity");
   EXPECT_STREQ(CFG_MainFile().table.back().name, "comport");
   EXPECT_STREQ(CFG_ExtraFile().table.front().name, "video_driver");

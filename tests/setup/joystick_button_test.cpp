@@ -22,7 +22,7 @@
 
 namespace {
 
-// The control variables the windows edit.
+// The program's control variables.
 CtlControls& controls = CTL_Controls();
 
 using Map = std::array<int, kPhysicalButtonCount>;

@@ -28,7 +28,7 @@
 
 namespace {
 
-// The control variables the windows edit.
+// The program's control variables.
 CtlControls& controls = CTL_Controls();
 
 using namespace games;  // the game bits and the games

@@ -18,7 +18,7 @@
 
 namespace {
 
-// The control variables the windows edit.
+// The program's control variables.
 CtlControls& controls = CTL_Controls();
 
 using Setting = std::pair<std::string, int32_t>;

@@ -25,7 +25,7 @@
 
 namespace {
 
-// The control variables the windows edit.
+// The program's control variables.
 CtlControls& controls = CTL_Controls();
 
 class MainMenuTest : public menu::MenuSandbox {

@@ -29,7 +29,7 @@
 
 namespace {
 
-// The control variables the windows edit.
+// The program's control variables.
 CtlControls& controls = CTL_Controls();
 
 using games::Choose;
