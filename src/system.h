@@ -7,10 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "version.h"
-
 // The program's version text: printed by the version query, the title of the error box.
-inline constexpr const char* I_VERSION_TEXT = "Quince Murk " QUINCE_VERSION;
+extern const char* const I_VERSION_TEXT;
 
 // Reports a fatal error (standard error, and an SDL message box unless "-nogui" is given), shuts
 // SDL down and exits with status -1. An error raised while reporting one only warns and exits.
