@@ -104,7 +104,8 @@ template <auto Fn>
 inline constexpr auto UI_Slot = ui_detail::Slot<decltype(Fn)>::template Make<Fn>();
 
 // A class table checked when it is compiled: measure and draw are required; the slots left out
-// of the initialiser are empty.
+// of the initialiser are empty. A kind's functions live in its file's anonymous namespace: the
+// address of a function shared between files is no constant to a sanitizer build.
 consteval UiWidgetClass UI_WidgetClass(UiWidgetClass table) {
   if (table.measure == nullptr) {
     ui_detail::RequiredOperationMissing("measure");

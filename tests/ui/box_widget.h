@@ -27,6 +27,10 @@ struct TestBox : UiWidget {
   int* destroyed = nullptr;  // incremented by destroy
 };
 
+// Internal to each test file: a class table is checked when compiled, and the addresses of
+// functions shared between files are not constants to a sanitizer build.
+namespace {
+
 namespace test_box {
 
 inline int Selectable(TestBox* box) {
@@ -100,3 +104,5 @@ inline TestBox* NewTestBox(int width, int height, int can_select = 1, char glyph
   box->glyph = glyph;
   return box;
 }
+
+}  // namespace
