@@ -7,6 +7,7 @@
 
 #include "args.h"
 #include "system_sdl.h"
+#include "version.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ struct SystemState {
 SystemState g_system;
 
 }  // namespace
+
+const char* const I_VERSION_TEXT = "Quince Murk " QUINCE_VERSION;
 
 void I_Error(const char* format, ...) {
   if (g_system.in_error) {

@@ -8,7 +8,7 @@
 #include <string>
 
 // The program's version text: printed by the version query, the title of the error box.
-inline constexpr const char* I_VERSION_TEXT = "Quince Murk 5.7.2";
+extern const char* const I_VERSION_TEXT;
 
 // Reports a fatal error (standard error, and an SDL message box unless "-nogui" is given), shuts
 // SDL down and exits with status -1. An error raised while reporting one only warns and exits.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "system.h"
+#include "zone_seam.h"
 
 namespace {
 
@@ -12,13 +13,17 @@ struct ZoneState {
   void* (*allocate)(std::size_t) = std::malloc;
 };
 
-ZoneState g_zone;
+// Not reset between tests: the blocks it links belong to their callers.
+ZoneState& State() {
+  static ZoneState state;
+  return state;
+}
 
 void Unlink(ZoneBlock* block) {
   if (block->newer != nullptr) {
     block->newer->older = block->older;
   } else {
-    g_zone.heads[block->tag] = block->older;
+    State().heads[block->tag] = block->older;
   }
   if (block->older != nullptr) {
     block->older->newer = block->newer;
@@ -36,7 +41,7 @@ void Release(ZoneBlock* block) {
 
 // Releases tag-8 blocks, oldest first, until `bytes` are freed; false when there were none.
 bool Purge(long long bytes) {
-  ZoneBlock* block = g_zone.heads[Z_TAG_CACHE];
+  ZoneBlock* block = State().heads[Z_TAG_CACHE];
   if (block == nullptr) {
     return false;
   }
@@ -70,7 +75,7 @@ void* Z_Malloc(int size, int tag, void** owner) {
   }
   const std::size_t total = sizeof(ZoneBlock) + static_cast<std::size_t>(size);
   void* memory = nullptr;
-  while ((memory = g_zone.allocate(total)) == nullptr) {
+  while ((memory = State().allocate(total)) == nullptr) {
     if (!Purge(size)) {
       I_Error("Z_Malloc: failed on allocation of %i bytes", size);
     }
@@ -81,11 +86,11 @@ void* Z_Malloc(int size, int tag, void** owner) {
   header->size = size;
   header->owner = owner;
   header->newer = nullptr;
-  header->older = g_zone.heads[tag];
+  header->older = State().heads[tag];
   if (header->older != nullptr) {
     header->older->newer = header;
   }
-  g_zone.heads[tag] = header;
+  State().heads[tag] = header;
   void* user = header + 1;
   if (owner != nullptr) {
     *owner = user;
@@ -105,9 +110,9 @@ const ZoneBlock* Z_Head(int tag) {
   if (tag < 0 || tag >= Z_TAG_COUNT) {
     return nullptr;
   }
-  return g_zone.heads[tag];
+  return State().heads[tag];
 }
 
 void Z_SetAllocator(void* (*allocate)(std::size_t)) {
-  g_zone.allocate = allocate != nullptr ? allocate : std::malloc;
+  State().allocate = allocate != nullptr ? allocate : std::malloc;
 }

@@ -34,6 +34,3 @@ void Z_Free(void* block);
 
 // Most recently allocated block of `tag`, or null (tests and diagnostics).
 const ZoneBlock* Z_Head(int tag);
-// Replaces the C library allocator used for blocks (tests: simulate exhaustion); null restores
-// std::malloc.
-void Z_SetAllocator(void* (*allocate)(std::size_t));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "args.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ class ArgsHostileTest : public ::testing::Test {
   void Expand() {
     at_ = "@" + path_.string();
     ARG_SetList({"prog", "-nogui", at_.c_str(), "-last"});
-    ::testing::internal::CaptureStdout();
-    ARG_ExpandResponseFiles();
-    ::testing::internal::GetCapturedStdout();
+    Quietly([&] { ARG_ExpandResponseFiles(); });
   }
 
   static std::vector<std::string> Words() { return {ARG_List().begin(), ARG_List().end()}; }

@@ -1,5 +1,6 @@
 // Tests of the argument list: option lookups, program name and response-file expansion.
 #include "args.h"
+#include "support/captured_output.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,7 @@ class ArgsTest : public ::testing::Test {
 
   // Expands while capturing standard output.
   std::string Expand() {
-    ::testing::internal::CaptureStdout();
-    ARG_ExpandResponseFiles();
-    return ::testing::internal::GetCapturedStdout();
+    return PrintedBy([&] { ARG_ExpandResponseFiles(); });
   }
 
   std::vector<std::string> storage_;

@@ -25,6 +25,7 @@
 #include "config.h"
 #include "platform/files_test_seam.h"
 #include "support/scratch_files.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -99,9 +100,7 @@ class ConfigFaultTest : public ::testing::Test {
     CFG_SetConfigDirForTests(dir.string() + "/");
     CFG_SetFileNames("main.cfg", "extra.cfg");
     settings.Bind();
-    ::testing::internal::CaptureStdout();
-    CFG_Load();
-    ::testing::internal::GetCapturedStdout();
+    Quietly([&] { CFG_Load(); });
   }
 
   // Writes the two old files that a failed save must leave as they are.
@@ -117,10 +116,10 @@ class ConfigFaultTest : public ::testing::Test {
 
   // Saves, and returns what the save printed on both streams.
   std::string Save() {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
+    CapturedOutput out;
+    CapturedOutput errors(CapturedOutput::Stream::kStderr);
     CFG_Save();
-    return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    return out.Text() + errors.Text();
   }
 
   fs::path root_;

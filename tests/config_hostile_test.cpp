@@ -12,6 +12,7 @@
 
 #include "args.h"
 #include "config.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -62,9 +63,7 @@ class ConfigHostileTest : public ::testing::Test {
     CFG_BindString("nickname", &storage.nickname);
     CFG_BindString("player_name", &storage.player);
     CFG_BindInt("fullscreen", &storage.fullscreen);
-    ::testing::internal::CaptureStdout();
-    CFG_Load();
-    ::testing::internal::GetCapturedStdout();
+    Quietly([&] { CFG_Load(); });
   }
 
   // Saves, and reads the saved files into fresh storage.

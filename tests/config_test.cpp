@@ -18,6 +18,7 @@
 #include "args.h"
 #include "keycodes.h"
 #include "platform/platform.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -104,9 +105,7 @@ class ConfigTest : public ::testing::Test {
   // Loads both files from the fixture's own paths; returns what the load printed.
   std::string Load() {
     SetArgs({"-nogui", "-config", main_.string(), "-extraconfig", extra_.string()});
-    ::testing::internal::CaptureStdout();
-    CFG_Load();
-    return ::testing::internal::GetCapturedStdout();
+    return PrintedBy([&] { CFG_Load(); });
   }
 
   fs::path dir_;
@@ -142,10 +141,8 @@ struct AllStorage {
   }
 };
 
-TEST_F(ConfigTest, TablesHaveTheirSizesAndStartUnbound) {
-  EXPECT_EQ(CFG_MainFile().table.size(), CFG_MAIN_COUNT);
+TEST_F(ConfigTest, TablesStartUnbound) {
   EXPECT_EQ(CFG_MainFile().count, CFG_MAIN_COUNT);
-  EXPECT_EQ(CFG_ExtraFile().table.size(), CFG_EXTRA_COUNT);
   EXPECT_STREQ(CFG_MainFile().table.front().name, "mouse_sensitivity");
   EXPECT_STREQ(CFG_MainFile().table.back().name, "comport");
   EXPECT_STREQ(CFG_ExtraFile().table.front().name, "video_driver");
@@ -512,9 +509,7 @@ TEST_F(ConfigTest, LoadChoosesPathsAndPrintsThem) {
   CFG_SetFileNames("default.cfg", "quince-murk.cfg");
   CFG_SetConfigDirForTests(dir_.string() + "/");
   SetArgs({"-nogui"});
-  ::testing::internal::CaptureStdout();
-  CFG_Load();
-  const std::string defaults_output = ::testing::internal::GetCapturedStdout();
+  const std::string defaults_output = PrintedBy([&] { CFG_Load(); });
   EXPECT_EQ(CFG_MainFile().path, dir_.string() + "/default.cfg");
   EXPECT_EQ(CFG_ExtraFile().path, dir_.string() + "/quince-murk.cfg");
   EXPECT_EQ(defaults_output, "saving config in " + dir_.string() + "/default.cfg\n");
@@ -526,9 +521,7 @@ TEST_F(ConfigTest, LoadChoosesPathsAndPrintsThem) {
 
   // An option without its value is not an option.
   SetArgs({"-nogui", "-config"});
-  ::testing::internal::CaptureStdout();
-  CFG_Load();
-  ::testing::internal::GetCapturedStdout();
+  Quietly([&] { CFG_Load(); });
   EXPECT_EQ(CFG_MainFile().path, dir_.string() + "/default.cfg");
 }
 
@@ -606,14 +599,12 @@ TEST_F(ConfigTest, UnwritablePlacesWriteNothingAndReportNothing) {
   fs::create_directories(dir_ / "a_directory");
   SetArgs({"-nogui", "-config", (dir_ / "missing" / "main.cfg").string(), "-extraconfig",
            (dir_ / "a_directory").string()});
-  ::testing::internal::CaptureStdout();
-  CFG_Load();
-  ::testing::internal::GetCapturedStdout();
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
+  Quietly([&] { CFG_Load(); });
+  CapturedOutput out;
+  CapturedOutput errors(CapturedOutput::Stream::kStderr);
   CFG_Save();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(errors.Text(), "");
+  EXPECT_EQ(out.Text(), "");
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_TRUE(fs::is_directory(dir_ / "a_directory"));
   EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"a_directory"});
@@ -642,10 +633,9 @@ TEST_F(ConfigTest, SaveGameDirectory) {
   const std::string sep(1, PLATFORM_PATH_SEPARATOR);
   const std::string saves = (dir_ / "saves").string();
   SetArgs({"-nogui", "-savedir", saves});
-  ::testing::internal::CaptureStdout();
+  CapturedOutput out;
   EXPECT_EQ(CFG_SaveGameDir("ulvar.wad"), saves + sep);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "Save directory changed to " + saves + sep + ".\n");
+  EXPECT_EQ(out.Text(), "Save directory changed to " + saves + sep + ".\n");
   EXPECT_TRUE(fs::is_directory(saves));
 
   SetArgs({"-nogui", "-cdrom"});

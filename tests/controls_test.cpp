@@ -16,152 +16,143 @@
 #include "args.h"
 #include "config.h"
 #include "keycodes.h"
+#include "state_reset.h"
+#include "support/captured_output.h"
 
 namespace {
+
+// The program's control variables.
+CtlControls& controls = CTL_Controls();
 
 namespace fs = std::filesystem;
 
 enum File { kMain, kExtra };
 
+// A variable a step binds and the file it is bound to. The defaults are held by the golden
+// default files (tests/data/defaults), which every game writes out.
 struct Expected {
   const char* name;
   File file;
-  std::int32_t value;
 };
 
 const Expected kCommon[] = {
-    {"key_right", kMain, 174},
-    {"key_left", kMain, 172},
-    {"key_up", kMain, 173},
-    {"key_alt_up", kMain, 'w'},
-    {"key_down", kMain, 175},
-    {"key_alt_down", kMain, 's'},
-    {"key_strafeleft", kMain, ','},
-    {"key_alt_strafeleft", kMain, 'a'},
-    {"key_straferight", kMain, '.'},
-    {"key_alt_straferight", kMain, 'd'},
-    {"key_fire", kMain, 157},
-    {"key_use", kMain, ' '},
-    {"key_strafe", kMain, 184},
-    {"key_speed", kMain, 182},
-    {"mouseb_fire", kMain, 0},
-    {"mouseb_strafe", kMain, 1},
-    {"mouseb_forward", kMain, 2},
-    {"joyb_fire", kMain, 0},
-    {"joyb_strafe", kMain, 1},
-    {"joyb_use", kMain, 3},
-    {"joyb_speed", kMain, 2},
-    {"joyb_menu_activate", kExtra, -1},
-    {"joyb_toggle_automap", kExtra, -1},
-    {"joyb_strafeleft", kExtra, -1},
-    {"joyb_straferight", kExtra, -1},
-    {"mouseb_strafeleft", kExtra, -1},
-    {"mouseb_straferight", kExtra, -1},
-    {"mouseb_use", kExtra, -1},
-    {"mouseb_backward", kExtra, -1},
-    {"dclick_use", kExtra, 1},
-    {"key_pause", kExtra, 255},
-    {"key_message_refresh", kExtra, 13},
-    {"key_lookup", kMain, 209},
-    {"key_lookdown", kMain, 211},
-    {"key_lookcenter", kMain, 207},
-    {"key_jump", kMain, '/'},
-    {"mouseb_jump", kMain, -1},
-    {"joyb_jump", kMain, -1},
-    {"mouseb_mouselook", kMain, -1},
-    {"mouseb_reverse", kMain, -1},
-    {"key_reverse", kExtra, 0},
-    {"key_toggleautorun", kExtra, 186},
-    {"key_togglenovert", kExtra, 0},
+    {"key_right", kMain},
+    {"key_left", kMain},
+    {"key_up", kMain},
+    {"key_alt_up", kMain},
+    {"key_down", kMain},
+    {"key_alt_down", kMain},
+    {"key_strafeleft", kMain},
+    {"key_alt_strafeleft", kMain},
+    {"key_straferight", kMain},
+    {"key_alt_straferight", kMain},
+    {"key_fire", kMain},
+    {"key_use", kMain},
+    {"key_strafe", kMain},
+    {"key_speed", kMain},
+    {"mouseb_fire", kMain},
+    {"mouseb_strafe", kMain},
+    {"mouseb_forward", kMain},
+    {"joyb_fire", kMain},
+    {"joyb_strafe", kMain},
+    {"joyb_use", kMain},
+    {"joyb_speed", kMain},
+    {"joyb_menu_activate", kExtra},
+    {"joyb_toggle_automap", kExtra},
+    {"joyb_strafeleft", kExtra},
+    {"joyb_straferight", kExtra},
+    {"mouseb_strafeleft", kExtra},
+    {"mouseb_straferight", kExtra},
+    {"mouseb_use", kExtra},
+    {"mouseb_backward", kExtra},
+    {"dclick_use", kExtra},
+    {"key_pause", kExtra},
+    {"key_message_refresh", kExtra},
+    {"key_lookup", kMain},
+    {"key_lookdown", kMain},
+    {"key_lookcenter", kMain},
+    {"key_jump", kMain},
+    {"mouseb_jump", kMain},
+    {"joyb_jump", kMain},
+    {"mouseb_mouselook", kMain},
+    {"mouseb_reverse", kMain},
+    {"key_reverse", kExtra},
+    {"key_toggleautorun", kExtra},
+    {"key_togglenovert", kExtra},
 };
 
 const Expected kWeapons[] = {
-    {"key_weapon1", kExtra, '1'},     {"key_weapon2", kExtra, '2'},
-    {"key_weapon3", kExtra, '3'},     {"key_weapon4", kExtra, '4'},
-    {"key_weapon5", kExtra, '5'},     {"key_weapon6", kExtra, '6'},
-    {"key_weapon7", kExtra, '7'},     {"key_weapon8", kExtra, '8'},
-    {"key_prevweapon", kExtra, 0},    {"key_nextweapon", kExtra, 0},
-    {"joyb_prevweapon", kExtra, -1},  {"joyb_nextweapon", kExtra, -1},
-    {"mouseb_prevweapon", kExtra, 4}, {"mouseb_nextweapon", kExtra, 3},
+    {"key_weapon1", kExtra},       {"key_weapon2", kExtra},       {"key_weapon3", kExtra},
+    {"key_weapon4", kExtra},       {"key_weapon5", kExtra},       {"key_weapon6", kExtra},
+    {"key_weapon7", kExtra},       {"key_weapon8", kExtra},       {"key_prevweapon", kExtra},
+    {"key_nextweapon", kExtra},    {"joyb_prevweapon", kExtra},   {"joyb_nextweapon", kExtra},
+    {"mouseb_prevweapon", kExtra}, {"mouseb_nextweapon", kExtra},
 };
 
 const Expected kMap[] = {
-    {"key_map_north", kExtra, 173},   {"key_map_south", kExtra, 175},
-    {"key_map_east", kExtra, 174},    {"key_map_west", kExtra, 172},
-    {"key_map_zoomin", kExtra, '='},  {"key_map_zoomout", kExtra, '-'},
-    {"key_map_toggle", kExtra, 9},    {"key_map_maxzoom", kExtra, '0'},
-    {"key_map_follow", kExtra, 'f'},  {"key_map_grid", kExtra, 'g'},
-    {"key_map_mark", kExtra, 'm'},    {"key_map_clearmark", kExtra, 'c'},
-    {"key_map_overlay", kExtra, 'o'}, {"key_map_rotate", kExtra, 'r'},
+    {"key_map_north", kExtra},   {"key_map_south", kExtra},   {"key_map_east", kExtra},
+    {"key_map_west", kExtra},    {"key_map_zoomin", kExtra},  {"key_map_zoomout", kExtra},
+    {"key_map_toggle", kExtra},  {"key_map_maxzoom", kExtra}, {"key_map_follow", kExtra},
+    {"key_map_grid", kExtra},    {"key_map_mark", kExtra},    {"key_map_clearmark", kExtra},
+    {"key_map_overlay", kExtra}, {"key_map_rotate", kExtra},
 };
 
 const Expected kMenu[] = {
-    {"key_menu_activate", kExtra, 27},
-    {"key_menu_up", kExtra, 173},
-    {"key_menu_down", kExtra, 175},
-    {"key_menu_left", kExtra, 172},
-    {"key_menu_right", kExtra, 174},
-    {"key_menu_back", kExtra, 127},
-    {"key_menu_forward", kExtra, 13},
-    {"key_menu_confirm", kExtra, 'y'},
-    {"key_menu_abort", kExtra, 'n'},
-    {"key_menu_help", kExtra, 187},
-    {"key_menu_save", kExtra, 188},
-    {"key_menu_load", kExtra, 189},
-    {"key_menu_volume", kExtra, 190},
-    {"key_menu_detail", kExtra, 191},
-    {"key_menu_qsave", kExtra, 192},
-    {"key_menu_endgame", kExtra, 193},
-    {"key_menu_messages", kExtra, 194},
-    {"key_menu_qload", kExtra, 195},
-    {"key_menu_quit", kExtra, 196},
-    {"key_menu_gamma", kExtra, 215},
-    {"key_menu_incscreen", kExtra, '='},
-    {"key_menu_decscreen", kExtra, '-'},
-    {"key_menu_screenshot", kExtra, 0},
-    {"key_menu_cleanscreenshot", kExtra, 0},
-    {"key_menu_del", kExtra, 211},
-    {"key_demo_quit", kExtra, 'q'},
-    {"key_spy", kExtra, 216},
-    {"key_menu_nextlevel", kExtra, 0},
-    {"key_menu_reloadlevel", kExtra, 0},
+    {"key_menu_activate", kExtra},
+    {"key_menu_up", kExtra},
+    {"key_menu_down", kExtra},
+    {"key_menu_left", kExtra},
+    {"key_menu_right", kExtra},
+    {"key_menu_back", kExtra},
+    {"key_menu_forward", kExtra},
+    {"key_menu_confirm", kExtra},
+    {"key_menu_abort", kExtra},
+    {"key_menu_help", kExtra},
+    {"key_menu_save", kExtra},
+    {"key_menu_load", kExtra},
+    {"key_menu_volume", kExtra},
+    {"key_menu_detail", kExtra},
+    {"key_menu_qsave", kExtra},
+    {"key_menu_endgame", kExtra},
+    {"key_menu_messages", kExtra},
+    {"key_menu_qload", kExtra},
+    {"key_menu_quit", kExtra},
+    {"key_menu_gamma", kExtra},
+    {"key_menu_incscreen", kExtra},
+    {"key_menu_decscreen", kExtra},
+    {"key_menu_screenshot", kExtra},
+    {"key_menu_cleanscreenshot", kExtra},
+    {"key_menu_del", kExtra},
+    {"key_demo_quit", kExtra},
+    {"key_spy", kExtra},
+    {"key_menu_nextlevel", kExtra},
+    {"key_menu_reloadlevel", kExtra},
 };
 
 const Expected kFlight[] = {
-    {"key_flyup", kMain, 201},
-    {"key_flydown", kMain, 210},
-    {"key_flycenter", kMain, 199},
-    {"key_invleft", kMain, '['},
-    {"key_invright", kMain, ']'},
-    {"key_useartifact", kMain, 13},
-    {"mouseb_invleft", kExtra, -1},
-    {"mouseb_invright", kExtra, -1},
-    {"key_arti_quartz", kExtra, 0},
-    {"key_arti_urn", kExtra, 0},
-    {"key_arti_bomb", kExtra, 0},
-    {"key_arti_tome", kExtra, 127},
-    {"key_arti_ring", kExtra, 0},
-    {"key_arti_chaosdevice", kExtra, 0},
-    {"key_arti_shadowsphere", kExtra, 0},
-    {"key_arti_wings", kExtra, 0},
-    {"key_arti_torch", kExtra, 0},
+    {"key_flyup", kMain},       {"key_flydown", kMain},           {"key_flycenter", kMain},
+    {"key_invleft", kMain},     {"key_invright", kMain},          {"key_useartifact", kMain},
+    {"mouseb_invleft", kExtra}, {"mouseb_invright", kExtra},      {"key_arti_quartz", kExtra},
+    {"key_arti_urn", kExtra},   {"key_arti_bomb", kExtra},        {"key_arti_tome", kExtra},
+    {"key_arti_ring", kExtra},  {"key_arti_chaosdevice", kExtra}, {"key_arti_shadowsphere", kExtra},
+    {"key_arti_wings", kExtra}, {"key_arti_torch", kExtra},
 };
 
 const Expected kUlvar[] = {
-    {"key_arti_all", kExtra, 127},       {"key_arti_health", kExtra, '\\'},
-    {"key_arti_poisonbag", kExtra, '0'}, {"key_arti_blastradius", kExtra, '9'},
-    {"key_arti_teleport", kExtra, '8'},  {"key_arti_teleportother", kExtra, '7'},
-    {"key_arti_egg", kExtra, '6'},       {"key_arti_invulnerability", kExtra, '5'},
+    {"key_arti_all", kExtra},       {"key_arti_health", kExtra},
+    {"key_arti_poisonbag", kExtra}, {"key_arti_blastradius", kExtra},
+    {"key_arti_teleport", kExtra},  {"key_arti_teleportother", kExtra},
+    {"key_arti_egg", kExtra},       {"key_arti_invulnerability", kExtra},
 };
 
 // Torvin's own keys; the step also rebinds key_jump, mouseb_jump and joyb_jump.
 const Expected kTorvin[] = {
-    {"key_jump", kMain, 'a'},     {"key_lookUp", kMain, 201},   {"key_lookDown", kMain, 209},
-    {"key_invLeft", kMain, 210},  {"key_invRight", kMain, 211}, {"key_useHealth", kMain, 'h'},
-    {"key_invquery", kMain, 'q'}, {"key_mission", kMain, 'w'},  {"key_invPop", kMain, 'z'},
-    {"key_invKey", kMain, 'k'},   {"key_invHome", kMain, 199},  {"key_invEnd", kMain, 207},
-    {"key_invUse", kMain, 13},    {"key_invDrop", kMain, 127},  {"mouseb_jump", kMain, -1},
-    {"joyb_jump", kMain, -1},
+    {"key_jump", kMain},     {"key_lookUp", kMain},   {"key_lookDown", kMain},
+    {"key_invLeft", kMain},  {"key_invRight", kMain}, {"key_useHealth", kMain},
+    {"key_invquery", kMain}, {"key_mission", kMain},  {"key_invPop", kMain},
+    {"key_invKey", kMain},   {"key_invHome", kMain},  {"key_invEnd", kMain},
+    {"key_invUse", kMain},   {"key_invDrop", kMain},  {"mouseb_jump", kMain},
+    {"joyb_jump", kMain},
 };
 
 std::set<std::string> BoundNames() {
@@ -185,13 +176,12 @@ std::int32_t* Storage(const char* name) {
 }
 
 template <std::size_t N>
-void ExpectBoundWithDefaults(const Expected (&expected)[N]) {
+void ExpectBoundInTheirFiles(const Expected (&expected)[N]) {
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.name);
     const ConfigVariable* variable = CFG_FindVariable(e.name);
     ASSERT_TRUE(variable->bound);
     EXPECT_TRUE(InFile(variable, e.file == kMain ? CFG_MainFile() : CFG_ExtraFile()));
-    EXPECT_EQ(*Storage(e.name), e.value);
   }
 }
 
@@ -208,17 +198,17 @@ class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CFG_Reset();
-    CTL_ResetDefaults();
+    STATE_ResetAll();
     ARG_Reset();
   }
   void TearDown() override {
     CFG_Reset();
-    CTL_ResetDefaults();
+    STATE_ResetAll();
     ARG_Reset();
   }
 };
 
-TEST_F(ControlsTest, EachStepBindsExactlyItsVariablesWithTheirDefaults) {
+TEST_F(ControlsTest, EachStepBindsExactlyItsVariablesInTheirFiles) {
   struct Step {
     const char* label;
     void (*bind)();
@@ -245,29 +235,32 @@ TEST_F(ControlsTest, EachStepBindsExactlyItsVariablesWithTheirDefaults) {
   CTL_BindMenuKeys();
   CTL_BindFlightAndInventory();
   CTL_BindUlvarArtifacts();
-  ExpectBoundWithDefaults(kCommon);
-  ExpectBoundWithDefaults(kWeapons);
-  ExpectBoundWithDefaults(kMap);
-  ExpectBoundWithDefaults(kMenu);
-  ExpectBoundWithDefaults(kFlight);
-  ExpectBoundWithDefaults(kUlvar);
+  ExpectBoundInTheirFiles(kCommon);
+  ExpectBoundInTheirFiles(kWeapons);
+  ExpectBoundInTheirFiles(kMap);
+  ExpectBoundInTheirFiles(kMenu);
+  ExpectBoundInTheirFiles(kFlight);
+  ExpectBoundInTheirFiles(kUlvar);
 }
 
 TEST_F(ControlsTest, TorvinSetsItsDefaultsThroughTheSharedStorage) {
   CTL_BindCommonControls();
   CTL_BindTorvinControls();
-  ExpectBoundWithDefaults(kTorvin);
+  ExpectBoundInTheirFiles(kTorvin);
   // The common keys that share storage follow the new defaults.
   EXPECT_EQ(Storage("key_lookup"), Storage("key_lookUp"));
   EXPECT_EQ(Storage("key_lookdown"), Storage("key_lookDown"));
   EXPECT_EQ(*Storage("key_lookup"), KC_PGUP);
   EXPECT_EQ(*Storage("key_lookdown"), KC_PGDN);
   EXPECT_EQ(*Storage("key_message_refresh"), '/');
-  EXPECT_EQ(Storage("key_jump"), &key_jump);
+  EXPECT_EQ(*Storage("key_jump"), 'a');
+  EXPECT_EQ(*Storage("key_invLeft"), KC_INSERT);
+  EXPECT_EQ(*Storage("key_invRight"), KC_DELETE);
+  EXPECT_EQ(Storage("key_jump"), &controls.key_jump);
   // The inventory keys live in the storage the other games bind as key_invleft/right, but
   // those names stay unbound for Torvin.
-  EXPECT_EQ(Storage("key_invLeft"), &key_invleft);
-  EXPECT_EQ(Storage("key_invRight"), &key_invright);
+  EXPECT_EQ(Storage("key_invLeft"), &controls.key_invleft);
+  EXPECT_EQ(Storage("key_invRight"), &controls.key_invright);
   EXPECT_FALSE(CFG_FindVariable("key_invleft")->bound);
   EXPECT_FALSE(CFG_FindVariable("key_invright")->bound);
   EXPECT_FALSE(CFG_FindVariable("key_flyup")->bound);
@@ -276,8 +269,8 @@ TEST_F(ControlsTest, TorvinSetsItsDefaultsThroughTheSharedStorage) {
 TEST_F(ControlsTest, OtherGamesKeepTheirLookDefaults) {
   CTL_BindCommonControls();
   CTL_BindFlightAndInventory();
-  EXPECT_EQ(key_lookup, KC_PGDN);
-  EXPECT_EQ(key_flyup, KC_PGUP);
+  EXPECT_EQ(controls.key_lookup, KC_PGDN);
+  EXPECT_EQ(controls.key_flyup, KC_PGUP);
   EXPECT_FALSE(CFG_FindVariable("key_lookUp")->bound);
   EXPECT_FALSE(CFG_FindVariable("key_invLeft")->bound);
 }
@@ -287,15 +280,15 @@ TEST_F(ControlsTest, ChatKeysBindThePlayersAsked) {
   EXPECT_EQ(BoundNames(),
             (std::set<std::string>{"key_multi_msg", "key_multi_msgplayer1", "key_multi_msgplayer2",
                                    "key_multi_msgplayer3", "key_multi_msgplayer4"}));
-  EXPECT_EQ(key_multi_msg, 't');
+  EXPECT_EQ(controls.key_multi_msg, 't');
   for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(Storage(("key_multi_msgplayer" + std::to_string(i)).c_str()),
-              &key_multi_msgplayer[i - 1]);
+              &controls.key_multi_msgplayer[i - 1]);
   }
   CFG_Reset();
   CTL_BindChatKeys(8);
   EXPECT_EQ(BoundNames().size(), 9u);
-  EXPECT_EQ(Storage("key_multi_msgplayer8"), &key_multi_msgplayer[7]);
+  EXPECT_EQ(Storage("key_multi_msgplayer8"), &controls.key_multi_msgplayer[7]);
 }
 
 // Files on disk: Torvin's shared look keys and the chat players a game does not bind.
@@ -328,9 +321,7 @@ class ControlsFileTest : public ControlsTest {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   void Load() {
-    ::testing::internal::CaptureStdout();
-    CFG_Load();
-    ::testing::internal::GetCapturedStdout();
+    Quietly([&] { CFG_Load(); });
   }
 
   fs::path dir_;
@@ -344,7 +335,7 @@ TEST_F(ControlsFileTest, TorvinWritesBothLookNamesAndTheLaterLineWins) {
   Write("main.cfg", "key_lookup 81\nkey_lookUp 71\n");
   Write("extra.cfg", "");
   Load();
-  EXPECT_EQ(key_lookup, KC_HOME);
+  EXPECT_EQ(controls.key_lookup, KC_HOME);
   CFG_Save();
   const std::string main = Read("main.cfg");
   EXPECT_NE(main.find("key_lookup                    71\n"), std::string::npos) << main;
@@ -361,9 +352,9 @@ TEST_F(ControlsFileTest, UnboundChatPlayersAreDroppedOnSave) {
         "key_multi_msg 20\nkey_multi_msgplayer1 34\nkey_multi_msgplayer5 48\n"
         "key_arti_all 14\n");
   Load();
-  EXPECT_EQ(key_multi_msg, 't');
-  EXPECT_EQ(key_multi_msgplayer[0], 'g');
-  EXPECT_EQ(key_multi_msgplayer[4], 0);  // not read
+  EXPECT_EQ(controls.key_multi_msg, 't');
+  EXPECT_EQ(controls.key_multi_msgplayer[0], 'g');
+  EXPECT_EQ(controls.key_multi_msgplayer[4], 0);  // not read
   CFG_Save();
   const std::string extra = Read("extra.cfg");
   EXPECT_NE(extra.find("key_multi_msgplayer1          34\n"), std::string::npos) << extra;
@@ -375,13 +366,13 @@ TEST_F(ControlsFileTest, UnboundChatPlayersAreDroppedOnSave) {
 TEST_F(ControlsTest, ResetRestoresEveryDefault) {
   CTL_BindCommonControls();
   CTL_BindTorvinControls();
-  key_fire = 'x';
-  key_multi_msgplayer[2] = 'y';
-  CTL_ResetDefaults();
-  EXPECT_EQ(key_lookup, KC_PGDN);
-  EXPECT_EQ(key_jump, '/');
-  EXPECT_EQ(key_fire, KC_CTRL);
-  EXPECT_EQ(key_multi_msgplayer[2], 0);
+  controls.key_fire = 'x';
+  controls.key_multi_msgplayer[2] = 'y';
+  STATE_ResetAll();
+  EXPECT_EQ(controls.key_lookup, KC_PGDN);
+  EXPECT_EQ(controls.key_jump, '/');
+  EXPECT_EQ(controls.key_fire, KC_CTRL);
+  EXPECT_EQ(controls.key_multi_msgplayer[2], 0);
 }
 
 }  // namespace

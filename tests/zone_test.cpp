@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "zone_seam.h"
+
 namespace {
 
 const ZoneBlock* HeaderOf(const void* block) {

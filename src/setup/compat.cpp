@@ -6,6 +6,7 @@
 
 #include "config.h"
 #include "game/games.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/window.h"
 
@@ -75,26 +76,25 @@ struct CompatState {
   ExtraFeatures features;
 };
 
-CompatState compat;
-
-// The window keeps only a pointer to its help address.
-std::string help_url;
+CompatState& State() {
+  return STATE_Module<CompatState, ResetOrder::kSetup>();
+}
 
 template <typename Table>
 void BindFeatures(const Table& table) {
   for (const FeatureKey& key : table) {
-    CFG_BindInt(key.name, &(compat.features.*key.field));
+    CFG_BindInt(key.name, &(State().features.*key.field));
   }
 }
 
 }  // namespace
 
 CompatVariables& SETUP_CompatVariables() {
-  return compat.switches;
+  return State().switches;
 }
 
 ExtraFeatures& SETUP_ExtraFeatures() {
-  return compat.features;
+  return State().features;
 }
 
 void SETUP_BindCompatVariables() {
@@ -103,8 +103,8 @@ void SETUP_BindCompatVariables() {
     BindFeatures(kMurkFeatures);
     return;
   }
-  CFG_BindInt("vanilla_savegame_limit", &compat.switches.vanilla_savegame_limit);
-  CFG_BindInt("vanilla_demo_limit", &compat.switches.vanilla_demo_limit);
+  CFG_BindInt("vanilla_savegame_limit", &State().switches.vanilla_savegame_limit);
+  CFG_BindInt("vanilla_demo_limit", &State().switches.vanilla_demo_limit);
   if (mission == MISSION_VEYLOTH) {
     BindFeatures(kVeylothFeatures);
   }
@@ -116,13 +116,8 @@ void SETUP_CompatibilitySettings() {
     return;
   }
   UiWindow* window = UI_NewWindow("Compatibility");
-  const std::string url = std::string(CFG_HelpBase()) + "setup-compat";
-  // Windows still open point at the text, so it is only replaced when it differs.
-  if (help_url != url) {
-    help_url = url;
-  }
-  UI_WindowSetHelp(window, help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-compat");
   UI_TableAddAll(
-      window, UI_NewCheckBox("Vanilla savegame limit", &compat.switches.vanilla_savegame_limit),
-      UI_NewCheckBox("Vanilla demo limit", &compat.switches.vanilla_demo_limit), nullptr);
+      window, UI_NewCheckBox("Vanilla savegame limit", &State().switches.vanilla_savegame_limit),
+      UI_NewCheckBox("Vanilla demo limit", &State().switches.vanilla_demo_limit), nullptr);
 }

@@ -38,9 +38,6 @@ void SETUP_BindDisplayVariables();
 // environment already named one when this first ran.
 void SETUP_ApplyVideoDriver();
 
-// Forgets what the first run read from the environment, for tests.
-void SETUP_ResetVideoDriverState();
-
 // A size of the game's window, in pixels.
 struct WindowSize {
   int width = 0;

@@ -38,8 +38,6 @@ struct JoystickPage {
   UiJoystickAxis* x_axis_widget = nullptr;
   UiJoystickAxis* y_axis_widget = nullptr;
   UiWindow* calibration_window = nullptr;
-  // The windows keep only a pointer to their help address.
-  std::string help_url;
 };
 
 JoystickPage page;
@@ -204,22 +202,22 @@ void AddButtonRow(UiTable* table, const char* text, int32_t* variable) {
 
 void AddButtonRows(UiTable* table) {
   const GameMission mission = SETUP_Mission();
-  AddButtonRow(table, "Fire/Attack", &joyb_fire);
-  AddButtonRow(table, "Strafe Left", &joyb_strafeleft);
-  AddButtonRow(table, "Use", &joyb_use);
-  AddButtonRow(table, "Strafe Right", &joyb_straferight);
-  AddButtonRow(table, "Previous weapon", &joyb_prevweapon);
-  AddButtonRow(table, "Strafe", &joyb_strafe);
-  AddButtonRow(table, "Next weapon", &joyb_nextweapon);
+  AddButtonRow(table, "Fire/Attack", &CTL_Controls().joyb_fire);
+  AddButtonRow(table, "Strafe Left", &CTL_Controls().joyb_strafeleft);
+  AddButtonRow(table, "Use", &CTL_Controls().joyb_use);
+  AddButtonRow(table, "Strafe Right", &CTL_Controls().joyb_straferight);
+  AddButtonRow(table, "Previous weapon", &CTL_Controls().joyb_prevweapon);
+  AddButtonRow(table, "Strafe", &CTL_Controls().joyb_strafe);
+  AddButtonRow(table, "Next weapon", &CTL_Controls().joyb_nextweapon);
   // With always run on there is no button to bind.
-  if (joyb_speed < kAlwaysRunSpeed) {
-    AddButtonRow(table, "Speed", &joyb_speed);
+  if (CTL_Controls().joyb_speed < kAlwaysRunSpeed) {
+    AddButtonRow(table, "Speed", &CTL_Controls().joyb_speed);
   }
   if (mission == MISSION_MURK || mission == MISSION_ULVAR || mission == MISSION_TORVIN) {
-    AddButtonRow(table, "Jump", &joyb_jump);
+    AddButtonRow(table, "Jump", &CTL_Controls().joyb_jump);
   }
-  AddButtonRow(table, "Activate menu", &joyb_menu_activate);
-  AddButtonRow(table, "Toggle Automap", &joyb_toggle_automap);
+  AddButtonRow(table, "Activate menu", &CTL_Controls().joyb_menu_activate);
+  AddButtonRow(table, "Toggle Automap", &CTL_Controls().joyb_toggle_automap);
 }
 
 // The window's widgets go with it; the page must not reach them afterwards.
@@ -284,12 +282,7 @@ void SETUP_ConfigJoystick() {
   UiWindow* window = UI_NewWindow("Gamepad/Joystick configuration");
   UI_TableSetColumns(window, 6);
   UI_TableColumnWidths(window, 18, 10, 1, 15, 10, 0);
-  // Windows still open point at the text, so it is only replaced when it differs.
-  const std::string url = std::string(CFG_HelpBase()) + "setup-gamepad";
-  if (page.help_url != url) {
-    page.help_url = url;
-  }
-  UI_WindowSetHelp(window, page.help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-gamepad");
 
   page.x_axis_widget = UI_NewJoystickAxis(&joystick.joystick_x_axis, &joystick.joystick_x_invert,
                                           JOYSTICK_AXIS_HORIZONTAL);

@@ -212,15 +212,13 @@ void AxisMouse(UiJoystickAxis* widget, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kAxisClass = UI_WidgetClassOf<UiJoystickAxis,
-                                                  UI_Selectable,
-                                                  AxisMeasure,
-                                                  AxisDraw,
-                                                  AxisKey,
-                                                  nullptr,
-                                                  AxisMouse,
-                                                  nullptr,
-                                                  nullptr>;
+constexpr UiWidgetClass kAxisClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<AxisMeasure>,
+    .draw = UI_Slot<AxisDraw>,
+    .key_press = UI_Slot<AxisKey>,
+    .mouse_press = UI_Slot<AxisMouse>,
+});
 
 }  // namespace
 

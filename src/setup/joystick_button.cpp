@@ -19,13 +19,16 @@ constexpr size_t kTextSize = 20;
 constexpr int32_t kAlwaysRunSpeed = 20;
 
 const std::array<int32_t*, kPhysicalButtonCount> kVirtualButtons = {
-    &joyb_fire,       &joyb_use,           &joyb_strafe,         &joyb_speed,
-    &joyb_strafeleft, &joyb_straferight,   &joyb_prevweapon,     &joyb_nextweapon,
-    &joyb_jump,       &joyb_menu_activate, &joyb_toggle_automap,
+    &CTL_Controls().joyb_fire,           &CTL_Controls().joyb_use,
+    &CTL_Controls().joyb_strafe,         &CTL_Controls().joyb_speed,
+    &CTL_Controls().joyb_strafeleft,     &CTL_Controls().joyb_straferight,
+    &CTL_Controls().joyb_prevweapon,     &CTL_Controls().joyb_nextweapon,
+    &CTL_Controls().joyb_jump,           &CTL_Controls().joyb_menu_activate,
+    &CTL_Controls().joyb_toggle_automap,
 };
 
 bool IsAlwaysRun(const int32_t* variable) {
-  return variable == &joyb_speed && *variable >= kAlwaysRunSpeed;
+  return variable == &CTL_Controls().joyb_speed && *variable >= kAlwaysRunSpeed;
 }
 
 std::array<int, kPhysicalButtonCount>& Map() {
@@ -136,15 +139,13 @@ void ButtonInputMouse(UiJoystickButtonInput* input, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kButtonInputClass = UI_WidgetClassOf<UiJoystickButtonInput,
-                                                         UI_Selectable,
-                                                         ButtonInputMeasure,
-                                                         ButtonInputDraw,
-                                                         ButtonInputKey,
-                                                         nullptr,
-                                                         ButtonInputMouse,
-                                                         nullptr,
-                                                         nullptr>;
+constexpr UiWidgetClass kButtonInputClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<ButtonInputMeasure>,
+    .draw = UI_Slot<ButtonInputDraw>,
+    .key_press = UI_Slot<ButtonInputKey>,
+    .mouse_press = UI_Slot<ButtonInputMouse>,
+});
 
 }  // namespace
 

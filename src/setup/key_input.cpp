@@ -85,15 +85,13 @@ void KeyInputMouse(UiKeyInput* input, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kKeyInputClass = UI_WidgetClassOf<UiKeyInput,
-                                                      UI_Selectable,
-                                                      KeyInputMeasure,
-                                                      KeyInputDraw,
-                                                      KeyInputKey,
-                                                      nullptr,
-                                                      KeyInputMouse,
-                                                      nullptr,
-                                                      nullptr>;
+constexpr UiWidgetClass kKeyInputClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<KeyInputMeasure>,
+    .draw = UI_Slot<KeyInputDraw>,
+    .key_press = UI_Slot<KeyInputKey>,
+    .mouse_press = UI_Slot<KeyInputMouse>,
+});
 
 }  // namespace
 

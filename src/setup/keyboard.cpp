@@ -10,6 +10,7 @@
 #include "game/games.h"
 #include "setup/key_input.h"
 #include "setup/launch.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/scroll_pane.h"
 #include "ui/table.h"
@@ -18,16 +19,13 @@
 
 namespace {
 
-KeyboardVariables keyboard;
+// The control variables the windows edit.
+CtlControls& controls = CTL_Controls();
 
 struct KeyboardPage {
   // Shown by "Always run"; the game keeps it in joyb_speed.
   int32_t always_run = 0;
-  // The windows keep only a pointer to their help address.
-  std::string help_url;
 };
-
-KeyboardPage page;
 
 // joyb_speed at or above this means "always run"; the game reads it so.
 constexpr int32_t kAlwaysRunThreshold = 20;
@@ -36,95 +34,123 @@ constexpr int32_t kAlwaysRunOff = 2;
 
 // A key bound to one member of a group is unbound from the group's other members. Each list
 // ends with a null entry; the map keys are in both of the last two groups.
-int32_t* const kPlayKeys[] = {&key_left,
-                              &key_right,
-                              &key_up,
-                              &key_down,
-                              &key_alt_up,
-                              &key_alt_down,
-                              &key_reverse,
-                              &key_toggleautorun,
-                              &key_togglenovert,
-                              &key_strafeleft,
-                              &key_straferight,
-                              &key_fire,
-                              &key_alt_strafeleft,
-                              &key_alt_straferight,
-                              &key_use,
-                              &key_strafe,
-                              &key_speed,
-                              &key_jump,
-                              &key_flyup,
-                              &key_flydown,
-                              &key_flycenter,
-                              &key_lookup,
-                              &key_lookdown,
-                              &key_lookcenter,
-                              &key_invleft,
-                              &key_invright,
-                              &key_invquery,
-                              &key_invUse,
-                              &key_invPop,
-                              &key_mission,
-                              &key_invKey,
-                              &key_invHome,
-                              &key_invEnd,
-                              &key_invDrop,
-                              &key_useartifact,
-                              &key_pause,
-                              &key_useHealth,
-                              &key_weapon1,
-                              &key_weapon2,
-                              &key_weapon3,
-                              &key_weapon4,
-                              &key_weapon5,
-                              &key_weapon6,
-                              &key_weapon7,
-                              &key_weapon8,
-                              &key_arti_quartz,
-                              &key_arti_urn,
-                              &key_arti_bomb,
-                              &key_arti_tome,
-                              &key_arti_ring,
-                              &key_arti_chaosdevice,
-                              &key_arti_shadowsphere,
-                              &key_arti_wings,
-                              &key_arti_torch,
-                              &key_arti_all,
-                              &key_arti_health,
-                              &key_arti_poisonbag,
-                              &key_arti_blastradius,
-                              &key_arti_teleport,
-                              &key_arti_teleportother,
-                              &key_arti_egg,
-                              &key_arti_invulnerability,
-                              &key_prevweapon,
-                              &key_nextweapon,
+int32_t* const kPlayKeys[] = {&controls.key_left,
+                              &controls.key_right,
+                              &controls.key_up,
+                              &controls.key_down,
+                              &controls.key_alt_up,
+                              &controls.key_alt_down,
+                              &controls.key_reverse,
+                              &controls.key_toggleautorun,
+                              &controls.key_togglenovert,
+                              &controls.key_strafeleft,
+                              &controls.key_straferight,
+                              &controls.key_fire,
+                              &controls.key_alt_strafeleft,
+                              &controls.key_alt_straferight,
+                              &controls.key_use,
+                              &controls.key_strafe,
+                              &controls.key_speed,
+                              &controls.key_jump,
+                              &controls.key_flyup,
+                              &controls.key_flydown,
+                              &controls.key_flycenter,
+                              &controls.key_lookup,
+                              &controls.key_lookdown,
+                              &controls.key_lookcenter,
+                              &controls.key_invleft,
+                              &controls.key_invright,
+                              &controls.key_invquery,
+                              &controls.key_invUse,
+                              &controls.key_invPop,
+                              &controls.key_mission,
+                              &controls.key_invKey,
+                              &controls.key_invHome,
+                              &controls.key_invEnd,
+                              &controls.key_invDrop,
+                              &controls.key_useartifact,
+                              &controls.key_pause,
+                              &controls.key_useHealth,
+                              &controls.key_weapon1,
+                              &controls.key_weapon2,
+                              &controls.key_weapon3,
+                              &controls.key_weapon4,
+                              &controls.key_weapon5,
+                              &controls.key_weapon6,
+                              &controls.key_weapon7,
+                              &controls.key_weapon8,
+                              &controls.key_arti_quartz,
+                              &controls.key_arti_urn,
+                              &controls.key_arti_bomb,
+                              &controls.key_arti_tome,
+                              &controls.key_arti_ring,
+                              &controls.key_arti_chaosdevice,
+                              &controls.key_arti_shadowsphere,
+                              &controls.key_arti_wings,
+                              &controls.key_arti_torch,
+                              &controls.key_arti_all,
+                              &controls.key_arti_health,
+                              &controls.key_arti_poisonbag,
+                              &controls.key_arti_blastradius,
+                              &controls.key_arti_teleport,
+                              &controls.key_arti_teleportother,
+                              &controls.key_arti_egg,
+                              &controls.key_arti_invulnerability,
+                              &controls.key_prevweapon,
+                              &controls.key_nextweapon,
                               nullptr};
 
-int32_t* const kMenuNavigationKeys[] = {&key_menu_activate, &key_menu_up,    &key_menu_down,
-                                        &key_menu_left,     &key_menu_right, &key_menu_back,
-                                        &key_menu_forward,  &key_menu_del,   nullptr};
+int32_t* const kMenuNavigationKeys[] = {
+    &controls.key_menu_activate, &controls.key_menu_up,    &controls.key_menu_down,
+    &controls.key_menu_left,     &controls.key_menu_right, &controls.key_menu_back,
+    &controls.key_menu_forward,  &controls.key_menu_del,   nullptr};
 
-int32_t* const kShortcutKeys[] = {
-    &key_menu_help,          &key_menu_save,          &key_menu_load,
-    &key_menu_volume,        &key_menu_detail,        &key_menu_qsave,
-    &key_menu_endgame,       &key_menu_messages,      &key_spy,
-    &key_menu_qload,         &key_menu_quit,          &key_menu_gamma,
-    &key_menu_nextlevel,     &key_menu_reloadlevel,   &key_menu_incscreen,
-    &key_menu_decscreen,     &key_menu_screenshot,    &key_menu_cleanscreenshot,
-    &key_message_refresh,    &key_multi_msg,          &key_multi_msgplayer[0],
-    &key_multi_msgplayer[1], &key_multi_msgplayer[2], &key_multi_msgplayer[3],
-    &key_map_north,          &key_map_south,          &key_map_east,
-    &key_map_west,           &key_map_zoomin,         &key_map_zoomout,
-    &key_map_toggle,         &key_map_maxzoom,        &key_map_follow,
-    &key_map_grid,           &key_map_mark,           &key_map_clearmark,
-    &key_map_overlay,        &key_map_rotate,         nullptr};
+int32_t* const kShortcutKeys[] = {&controls.key_menu_help,
+                                  &controls.key_menu_save,
+                                  &controls.key_menu_load,
+                                  &controls.key_menu_volume,
+                                  &controls.key_menu_detail,
+                                  &controls.key_menu_qsave,
+                                  &controls.key_menu_endgame,
+                                  &controls.key_menu_messages,
+                                  &controls.key_spy,
+                                  &controls.key_menu_qload,
+                                  &controls.key_menu_quit,
+                                  &controls.key_menu_gamma,
+                                  &controls.key_menu_nextlevel,
+                                  &controls.key_menu_reloadlevel,
+                                  &controls.key_menu_incscreen,
+                                  &controls.key_menu_decscreen,
+                                  &controls.key_menu_screenshot,
+                                  &controls.key_menu_cleanscreenshot,
+                                  &controls.key_message_refresh,
+                                  &controls.key_multi_msg,
+                                  &controls.key_multi_msgplayer[0],
+                                  &controls.key_multi_msgplayer[1],
+                                  &controls.key_multi_msgplayer[2],
+                                  &controls.key_multi_msgplayer[3],
+                                  &controls.key_map_north,
+                                  &controls.key_map_south,
+                                  &controls.key_map_east,
+                                  &controls.key_map_west,
+                                  &controls.key_map_zoomin,
+                                  &controls.key_map_zoomout,
+                                  &controls.key_map_toggle,
+                                  &controls.key_map_maxzoom,
+                                  &controls.key_map_follow,
+                                  &controls.key_map_grid,
+                                  &controls.key_map_mark,
+                                  &controls.key_map_clearmark,
+                                  &controls.key_map_overlay,
+                                  &controls.key_map_rotate,
+                                  nullptr};
 
 int32_t* const kMapKeys[] = {
-    &key_map_north,   &key_map_south,     &key_map_east,    &key_map_west,   &key_map_zoomin,
-    &key_map_zoomout, &key_map_toggle,    &key_map_maxzoom, &key_map_follow, &key_map_grid,
-    &key_map_mark,    &key_map_clearmark, &key_map_overlay, &key_map_rotate, nullptr};
+    &controls.key_map_north,   &controls.key_map_south,   &controls.key_map_east,
+    &controls.key_map_west,    &controls.key_map_zoomin,  &controls.key_map_zoomout,
+    &controls.key_map_toggle,  &controls.key_map_maxzoom, &controls.key_map_follow,
+    &controls.key_map_grid,    &controls.key_map_mark,    &controls.key_map_clearmark,
+    &controls.key_map_overlay, &controls.key_map_rotate,  nullptr};
 
 int32_t* const* const kConflictGroups[] = {kPlayKeys, kMenuNavigationKeys, kShortcutKeys, kMapKeys};
 
@@ -169,11 +195,8 @@ void AddHeading(UiTable* table, const char* text, bool gap) {
   UI_TableAdd(table, UI_CELL_ROW_END);
 }
 
-// Windows still open point at the text, so it is only replaced when it differs.
-void SetHelpUrl(const std::string& url) {
-  if (page.help_url != url) {
-    page.help_url = url;
-  }
+std::string HelpUrl() {
+  return std::string(CFG_HelpBase()) + "setup-keyboard";
 }
 
 bool IsGame(GameMission mission) {
@@ -183,31 +206,31 @@ bool IsGame(GameMission mission) {
 // A window of the same help page holding only a scroll pane over the key table.
 void OpenScrolledKeyWindow(const char* title, UiTable* keys) {
   UiWindow* window = UI_NewWindow(title);
-  UI_WindowSetHelp(window, page.help_url.c_str());
+  UI_WindowSetHelp(window, HelpUrl());
   UI_TableAdd(window, UI_NewScrollPane(0, 13, keys));
 }
 
 void AddViewAndMovementKeys(UiTable* table) {
   if (IsGame(MISSION_MURK)) {
     AddHeading(table, "View", false);
-    AddKeyRow(table, "Look up [*]", &key_lookup);
-    AddKeyRow(table, "Look down [*]", &key_lookdown);
-    AddKeyRow(table, "Center view [*]", &key_lookcenter);
+    AddKeyRow(table, "Look up [*]", &controls.key_lookup);
+    AddKeyRow(table, "Look down [*]", &controls.key_lookdown);
+    AddKeyRow(table, "Center view [*]", &controls.key_lookcenter);
     AddHeading(table, "Movement", false);
-    AddKeyRow(table, "Move Forward (alt.)", &key_alt_up);
-    AddKeyRow(table, "Move Backward (alt.)", &key_alt_down);
-    AddKeyRow(table, "Strafe Left (alt.)", &key_alt_strafeleft);
-    AddKeyRow(table, "Strafe Right (alt.)", &key_alt_straferight);
-    AddKeyRow(table, "Toggle always run", &key_toggleautorun);
-    AddKeyRow(table, "Quick Reverse", &key_reverse);
+    AddKeyRow(table, "Move Forward (alt.)", &controls.key_alt_up);
+    AddKeyRow(table, "Move Backward (alt.)", &controls.key_alt_down);
+    AddKeyRow(table, "Strafe Left (alt.)", &controls.key_alt_strafeleft);
+    AddKeyRow(table, "Strafe Right (alt.)", &controls.key_alt_straferight);
+    AddKeyRow(table, "Toggle always run", &controls.key_toggleautorun);
+    AddKeyRow(table, "Quick Reverse", &controls.key_reverse);
   } else {
     AddHeading(table, "View", false);
-    AddKeyRow(table, "Look up", &key_lookup);
-    AddKeyRow(table, "Look down", &key_lookdown);
-    AddKeyRow(table, "Center view", &key_lookcenter);
+    AddKeyRow(table, "Look up", &controls.key_lookup);
+    AddKeyRow(table, "Look down", &controls.key_lookdown);
+    AddKeyRow(table, "Center view", &controls.key_lookcenter);
   }
   if (IsGame(MISSION_MURK) || IsGame(MISSION_VEYLOTH)) {
-    AddKeyRow(table, "Toggle vert. mouse", &key_togglenovert);
+    AddKeyRow(table, "Toggle vert. mouse", &controls.key_togglenovert);
   }
 }
 
@@ -217,68 +240,69 @@ void AddFlightAndInventoryKeys(UiTable* table) {
   const bool torvin = IsGame(MISSION_TORVIN);
   if (veyloth || ulvar) {
     AddHeading(table, "Flying", true);
-    AddKeyRow(table, "Fly up", &key_flyup);
-    AddKeyRow(table, "Fly down", &key_flydown);
-    AddKeyRow(table, "Fly center", &key_flycenter);
+    AddKeyRow(table, "Fly up", &controls.key_flyup);
+    AddKeyRow(table, "Fly down", &controls.key_flydown);
+    AddKeyRow(table, "Fly center", &controls.key_flycenter);
   }
   if (veyloth || ulvar || torvin) {
     AddHeading(table, "Inventory", true);
-    AddKeyRow(table, "Inventory left", &key_invleft);
-    AddKeyRow(table, "Inventory right", &key_invright);
+    AddKeyRow(table, "Inventory left", &controls.key_invleft);
+    AddKeyRow(table, "Inventory right", &controls.key_invright);
   }
   if (torvin) {
-    AddKeyRow(table, "Home", &key_invHome);
-    AddKeyRow(table, "End", &key_invEnd);
-    AddKeyRow(table, "Query", &key_invquery);
-    AddKeyRow(table, "Drop", &key_invDrop);
-    AddKeyRow(table, "Show weapons", &key_invPop);
-    AddKeyRow(table, "Show mission", &key_mission);
-    AddKeyRow(table, "Show keys", &key_invKey);
-    AddKeyRow(table, "Use", &key_invUse);
-    AddKeyRow(table, "Use health", &key_useHealth);
+    AddKeyRow(table, "Home", &controls.key_invHome);
+    AddKeyRow(table, "End", &controls.key_invEnd);
+    AddKeyRow(table, "Query", &controls.key_invquery);
+    AddKeyRow(table, "Drop", &controls.key_invDrop);
+    AddKeyRow(table, "Show weapons", &controls.key_invPop);
+    AddKeyRow(table, "Show mission", &controls.key_mission);
+    AddKeyRow(table, "Show keys", &controls.key_invKey);
+    AddKeyRow(table, "Use", &controls.key_invUse);
+    AddKeyRow(table, "Use health", &controls.key_useHealth);
   }
   if (veyloth || ulvar) {
-    AddKeyRow(table, "Use artifact", &key_useartifact);
+    AddKeyRow(table, "Use artifact", &controls.key_useartifact);
   }
 }
 
 void AddArtifactKeys(UiTable* table) {
   if (IsGame(MISSION_VEYLOTH)) {
     AddHeading(table, "Artifacts", true);
-    AddKeyRow(table, "Quartz Flask", &key_arti_quartz);
-    AddKeyRow(table, "Mystic Urn", &key_arti_urn);
-    AddKeyRow(table, "Timebomb", &key_arti_bomb);
-    AddKeyRow(table, "Tome of Power", &key_arti_tome);
-    AddKeyRow(table, "Ring of Invincibility ", &key_arti_ring);
-    AddKeyRow(table, "Chaos Device", &key_arti_chaosdevice);
-    AddKeyRow(table, "Shadowsphere", &key_arti_shadowsphere);
-    AddKeyRow(table, "Wings of Wrath", &key_arti_wings);
-    AddKeyRow(table, "Torch", &key_arti_torch);
+    AddKeyRow(table, "Quartz Flask", &controls.key_arti_quartz);
+    AddKeyRow(table, "Mystic Urn", &controls.key_arti_urn);
+    AddKeyRow(table, "Timebomb", &controls.key_arti_bomb);
+    AddKeyRow(table, "Tome of Power", &controls.key_arti_tome);
+    AddKeyRow(table, "Ring of Invincibility ", &controls.key_arti_ring);
+    AddKeyRow(table, "Chaos Device", &controls.key_arti_chaosdevice);
+    AddKeyRow(table, "Shadowsphere", &controls.key_arti_shadowsphere);
+    AddKeyRow(table, "Wings of Wrath", &controls.key_arti_wings);
+    AddKeyRow(table, "Torch", &controls.key_arti_torch);
   }
   if (IsGame(MISSION_ULVAR)) {
     AddHeading(table, "Artifacts", true);
-    AddKeyRow(table, "One of each", &key_arti_all);
-    AddKeyRow(table, "Quartz Flask", &key_arti_health);
-    AddKeyRow(table, "Flechette", &key_arti_poisonbag);
-    AddKeyRow(table, "Disc of Repulsion", &key_arti_blastradius);
-    AddKeyRow(table, "Chaos Device", &key_arti_teleport);
-    AddKeyRow(table, "Banishment Device", &key_arti_teleportother);
-    AddKeyRow(table, "Porkalator", &key_arti_egg);
-    AddKeyRow(table, "Icon of the Defender", &key_arti_invulnerability);
+    AddKeyRow(table, "One of each", &controls.key_arti_all);
+    AddKeyRow(table, "Quartz Flask", &controls.key_arti_health);
+    AddKeyRow(table, "Flechette", &controls.key_arti_poisonbag);
+    AddKeyRow(table, "Disc of Repulsion", &controls.key_arti_blastradius);
+    AddKeyRow(table, "Chaos Device", &controls.key_arti_teleport);
+    AddKeyRow(table, "Banishment Device", &controls.key_arti_teleportother);
+    AddKeyRow(table, "Porkalator", &controls.key_arti_egg);
+    AddKeyRow(table, "Icon of the Defender", &controls.key_arti_invulnerability);
   }
 }
 
 void AddWeaponKeys(UiTable* table) {
-  int32_t* const weapons[] = {&key_weapon1, &key_weapon2, &key_weapon3, &key_weapon4,
-                              &key_weapon5, &key_weapon6, &key_weapon7, &key_weapon8};
+  int32_t* const weapons[] = {&controls.key_weapon1, &controls.key_weapon2, &controls.key_weapon3,
+                              &controls.key_weapon4, &controls.key_weapon5, &controls.key_weapon6,
+                              &controls.key_weapon7, &controls.key_weapon8};
   AddHeading(table, "Weapons", !IsGame(MISSION_MURK));
   for (int i = 0; i < 8; ++i) {
     char text[16];
     UI_FormatBounded(text, sizeof text, "Weapon %i", i + 1);
     AddKeyRow(table, text, weapons[i]);
   }
-  AddKeyRow(table, "Previous weapon", &key_prevweapon);
-  AddKeyRow(table, "Next weapon", &key_nextweapon);
+  AddKeyRow(table, "Previous weapon", &controls.key_prevweapon);
+  AddKeyRow(table, "Next weapon", &controls.key_nextweapon);
 }
 
 void OpenExtraKeys(UiWidget*, void*) {
@@ -293,67 +317,67 @@ void OpenExtraKeys(UiWidget*, void*) {
 
 void AddMenuKeys(UiTable* table) {
   AddHeading(table, "Menu navigation", false);
-  AddKeyRow(table, "Activate menu", &key_menu_activate);
-  AddKeyRow(table, "Move cursor up", &key_menu_up);
-  AddKeyRow(table, "Move cursor down", &key_menu_down);
-  AddKeyRow(table, "Move slider left", &key_menu_left);
-  AddKeyRow(table, "Move slider right", &key_menu_right);
-  AddKeyRow(table, "Go to previous menu", &key_menu_back);
-  AddKeyRow(table, "Activate menu item", &key_menu_forward);
-  AddKeyRow(table, "Confirm action", &key_menu_confirm);
-  AddKeyRow(table, "Cancel action", &key_menu_abort);
-  AddKeyRow(table, "Delete savegame", &key_menu_del);
+  AddKeyRow(table, "Activate menu", &controls.key_menu_activate);
+  AddKeyRow(table, "Move cursor up", &controls.key_menu_up);
+  AddKeyRow(table, "Move cursor down", &controls.key_menu_down);
+  AddKeyRow(table, "Move slider left", &controls.key_menu_left);
+  AddKeyRow(table, "Move slider right", &controls.key_menu_right);
+  AddKeyRow(table, "Go to previous menu", &controls.key_menu_back);
+  AddKeyRow(table, "Activate menu item", &controls.key_menu_forward);
+  AddKeyRow(table, "Confirm action", &controls.key_menu_confirm);
+  AddKeyRow(table, "Cancel action", &controls.key_menu_abort);
+  AddKeyRow(table, "Delete savegame", &controls.key_menu_del);
 
   AddHeading(table, "Shortcut keys", true);
-  AddKeyRow(table, "Pause game", &key_pause);
-  AddKeyRow(table, "Help screen", &key_menu_help);
-  AddKeyRow(table, "Save game", &key_menu_save);
-  AddKeyRow(table, "Load game", &key_menu_load);
-  AddKeyRow(table, "Sound volume", &key_menu_volume);
-  AddKeyRow(table, "Toggle detail", &key_menu_detail);
-  AddKeyRow(table, "Quick save", &key_menu_qsave);
-  AddKeyRow(table, "End game", &key_menu_endgame);
-  AddKeyRow(table, "Toggle messages", &key_menu_messages);
-  AddKeyRow(table, "Quick load", &key_menu_qload);
-  AddKeyRow(table, "Quit game", &key_menu_quit);
-  AddKeyRow(table, "Toggle gamma", &key_menu_gamma);
-  AddKeyRow(table, "Multiplayer spy", &key_spy);
-  AddKeyRow(table, "Go to next level", &key_menu_nextlevel);
-  AddKeyRow(table, "Restart level/demo", &key_menu_reloadlevel);
-  AddKeyRow(table, "Increase screen size", &key_menu_incscreen);
-  AddKeyRow(table, "Decrease screen size", &key_menu_decscreen);
-  AddKeyRow(table, "Save a screenshot", &key_menu_screenshot);
-  AddKeyRow(table, "Save a clean screenshot", &key_menu_cleanscreenshot);
-  AddKeyRow(table, "Display last message", &key_message_refresh);
-  AddKeyRow(table, "Finish recording demo", &key_demo_quit);
+  AddKeyRow(table, "Pause game", &controls.key_pause);
+  AddKeyRow(table, "Help screen", &controls.key_menu_help);
+  AddKeyRow(table, "Save game", &controls.key_menu_save);
+  AddKeyRow(table, "Load game", &controls.key_menu_load);
+  AddKeyRow(table, "Sound volume", &controls.key_menu_volume);
+  AddKeyRow(table, "Toggle detail", &controls.key_menu_detail);
+  AddKeyRow(table, "Quick save", &controls.key_menu_qsave);
+  AddKeyRow(table, "End game", &controls.key_menu_endgame);
+  AddKeyRow(table, "Toggle messages", &controls.key_menu_messages);
+  AddKeyRow(table, "Quick load", &controls.key_menu_qload);
+  AddKeyRow(table, "Quit game", &controls.key_menu_quit);
+  AddKeyRow(table, "Toggle gamma", &controls.key_menu_gamma);
+  AddKeyRow(table, "Multiplayer spy", &controls.key_spy);
+  AddKeyRow(table, "Go to next level", &controls.key_menu_nextlevel);
+  AddKeyRow(table, "Restart level/demo", &controls.key_menu_reloadlevel);
+  AddKeyRow(table, "Increase screen size", &controls.key_menu_incscreen);
+  AddKeyRow(table, "Decrease screen size", &controls.key_menu_decscreen);
+  AddKeyRow(table, "Save a screenshot", &controls.key_menu_screenshot);
+  AddKeyRow(table, "Save a clean screenshot", &controls.key_menu_cleanscreenshot);
+  AddKeyRow(table, "Display last message", &controls.key_message_refresh);
+  AddKeyRow(table, "Finish recording demo", &controls.key_demo_quit);
 }
 
 void AddMapKeys(UiTable* table) {
   AddHeading(table, "Map", true);
-  AddKeyRow(table, "Toggle map", &key_map_toggle);
-  AddKeyRow(table, "Zoom in", &key_map_zoomin);
-  AddKeyRow(table, "Zoom out", &key_map_zoomout);
-  AddKeyRow(table, "Maximum zoom out", &key_map_maxzoom);
-  AddKeyRow(table, "Follow mode", &key_map_follow);
-  AddKeyRow(table, "Pan north", &key_map_north);
-  AddKeyRow(table, "Pan south", &key_map_south);
-  AddKeyRow(table, "Pan east", &key_map_east);
-  AddKeyRow(table, "Pan west", &key_map_west);
-  AddKeyRow(table, "Toggle grid", &key_map_grid);
-  AddKeyRow(table, "Mark location", &key_map_mark);
-  AddKeyRow(table, "Clear all marks", &key_map_clearmark);
-  AddKeyRow(table, "Overlay mode", &key_map_overlay);
-  AddKeyRow(table, "Rotate mode", &key_map_rotate);
+  AddKeyRow(table, "Toggle map", &controls.key_map_toggle);
+  AddKeyRow(table, "Zoom in", &controls.key_map_zoomin);
+  AddKeyRow(table, "Zoom out", &controls.key_map_zoomout);
+  AddKeyRow(table, "Maximum zoom out", &controls.key_map_maxzoom);
+  AddKeyRow(table, "Follow mode", &controls.key_map_follow);
+  AddKeyRow(table, "Pan north", &controls.key_map_north);
+  AddKeyRow(table, "Pan south", &controls.key_map_south);
+  AddKeyRow(table, "Pan east", &controls.key_map_east);
+  AddKeyRow(table, "Pan west", &controls.key_map_west);
+  AddKeyRow(table, "Toggle grid", &controls.key_map_grid);
+  AddKeyRow(table, "Mark location", &controls.key_map_mark);
+  AddKeyRow(table, "Clear all marks", &controls.key_map_clearmark);
+  AddKeyRow(table, "Overlay mode", &controls.key_map_overlay);
+  AddKeyRow(table, "Rotate mode", &controls.key_map_rotate);
 }
 
 void AddChatKeys(UiTable* table) {
   AddHeading(table, "Multiplayer", true);
-  AddKeyRow(table, "Send message", &key_multi_msg);
+  AddKeyRow(table, "Send message", &controls.key_multi_msg);
   const int players = IsGame(MISSION_ULVAR) || IsGame(MISSION_TORVIN) ? 8 : 4;
   for (int i = 0; i < players; ++i) {
     char text[24];
     UI_FormatBounded(text, sizeof text, "- to player %i", i + 1);
-    AddKeyRow(table, text, &key_multi_msgplayer[i]);
+    AddKeyRow(table, text, &controls.key_multi_msgplayer[i]);
   }
 }
 
@@ -366,8 +390,18 @@ void OpenOtherKeys(UiWidget*, void*) {
   OpenScrolledKeyWindow("Other keys", table);
 }
 
+// The keyboard variables and what the window keeps of its own.
+struct KeyboardState {
+  KeyboardVariables keyboard;
+  KeyboardPage page;
+};
+
+KeyboardState& State() {
+  return STATE_Module<KeyboardState, ResetOrder::kSetup>();
+}
+
 void AlwaysRunChanged(UiWidget*, void*) {
-  joyb_speed = page.always_run != 0 ? kAlwaysRunOn : kAlwaysRunOff;
+  controls.joyb_speed = State().page.always_run != 0 ? kAlwaysRunOn : kAlwaysRunOff;
 }
 
 // One row of the main window's two key columns: a key row, the gap column, another key row.
@@ -383,51 +417,51 @@ void AddKeyPair(UiTable* table,
 
 void AddJumpRow(UiTable* table) {
   if (IsGame(MISSION_ULVAR) || IsGame(MISSION_TORVIN)) {
-    AddKeyRow(table, "Jump", &key_jump);
+    AddKeyRow(table, "Jump", &controls.key_jump);
   } else if (IsGame(MISSION_MURK)) {
-    AddKeyRow(table, "Jump [*]", &key_jump);
+    AddKeyRow(table, "Jump [*]", &controls.key_jump);
   }
 }
 
 void AddMiscRows(UiTable* table) {
   UI_TableAdd(table, UI_NewSeparator("Misc."));
-  UiCheckBox* always_run = UI_NewCheckBox("Always run", &page.always_run);
+  UiCheckBox* always_run = UI_NewCheckBox("Always run", &State().page.always_run);
   UI_Connect(always_run, "changed", AlwaysRunChanged, nullptr);
   UI_TableAdd(table, always_run);
   UI_TableAdd(table, UI_CELL_ROW_END);
   UI_TableAdd(table, UI_NewInvertedCheckBox("Use native keyboard mapping",
-                                            &keyboard.vanilla_keyboard_mapping));
+                                            &State().keyboard.vanilla_keyboard_mapping));
   UI_TableAdd(table, UI_CELL_ROW_END);
 }
 
 }  // namespace
 
 KeyboardVariables& SETUP_KeyboardVariables() {
-  return keyboard;
+  return State().keyboard;
 }
 
 void SETUP_BindKeyboardVariables() {
-  CFG_BindInt("vanilla_keyboard_mapping", &keyboard.vanilla_keyboard_mapping);
+  CFG_BindInt("vanilla_keyboard_mapping", &State().keyboard.vanilla_keyboard_mapping);
 }
 
 void SETUP_ConfigKeyboard() {
-  page.always_run = joyb_speed >= kAlwaysRunThreshold ? 1 : 0;
+  State().page.always_run = controls.joyb_speed >= kAlwaysRunThreshold ? 1 : 0;
 
   UiWindow* window = UI_NewWindow("Keyboard configuration");
-  SetHelpUrl(std::string(CFG_HelpBase()) + "setup-keyboard");
-  UI_WindowSetHelp(window, page.help_url.c_str());
+  UI_WindowSetHelp(window, HelpUrl());
   UI_TableSetColumns(window, 5);
   UI_TableColumnWidths(window, 15, 8, 2, 15, 8);
 
   UI_TableAdd(window, UI_NewSeparator("Movement"));
-  AddKeyPair(window, "Move Forward", &key_up, "Strafe Left", &key_strafeleft);
-  AddKeyPair(window, "Move Backward", &key_down, "Strafe Right", &key_straferight);
-  AddKeyPair(window, "Turn Left", &key_left, "Speed On", &key_speed);
-  AddKeyPair(window, "Turn Right", &key_right, "Strafe On", &key_strafe);
+  AddKeyPair(window, "Move Forward", &controls.key_up, "Strafe Left", &controls.key_strafeleft);
+  AddKeyPair(window, "Move Backward", &controls.key_down, "Strafe Right",
+             &controls.key_straferight);
+  AddKeyPair(window, "Turn Left", &controls.key_left, "Speed On", &controls.key_speed);
+  AddKeyPair(window, "Turn Right", &controls.key_right, "Strafe On", &controls.key_strafe);
   AddJumpRow(window);
 
   UI_TableAdd(window, UI_NewSeparator("Action"));
-  AddKeyPair(window, "Fire/Attack", &key_fire, "Use", &key_use);
+  AddKeyPair(window, "Fire/Attack", &controls.key_fire, "Use", &controls.key_use);
   UI_TableAddAll(window, UI_NewButtonWithCallback("More controls...", OpenExtraKeys, nullptr),
                  UI_CELL_SPAN_RIGHT, UI_CELL_EMPTY,
                  UI_NewButtonWithCallback("Other keys...", OpenOtherKeys, nullptr),

@@ -251,7 +251,8 @@ void SetVariable(const char* name, int32_t value) {
 void ApplyList(const ControllerSetting* list) {
   int32_t counter = 0;
   for (const ControllerSetting* entry = list; entry->name != nullptr; ++entry) {
-    if (std::strcmp(entry->name, "joyb_speed") == 0 && joyb_speed >= kAlwaysRunSpeed) {
+    if (std::strcmp(entry->name, "joyb_speed") == 0 &&
+        CTL_Controls().joyb_speed >= kAlwaysRunSpeed) {
       continue;
     }
     if (IsButtonAction(entry->name) && entry->value >= 0) {

@@ -19,11 +19,15 @@
 #include "setup/multi_join.h"
 #include "setup/multi_start.h"
 #include "setup/sound.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
 namespace {
+
+// The control variables the windows edit.
+CtlControls& controls = CTL_Controls();
 
 // Ended by 0, so that the position after the last key reads as "complete".
 constexpr std::array<int, 12> kKeySequence = {
@@ -33,13 +37,10 @@ constexpr std::array<int, 12> kKeySequence = {
 
 struct MainMenuState {
   unsigned sequence_position = 0;
-  // The window keeps only a pointer to its help address.
-  std::string help_url;
 };
 
 MainMenuState& State() {
-  static MainMenuState state;
-  return state;
+  return STATE_Module<MainMenuState, ResetOrder::kSetup>();
 }
 
 // An entry or action that opens a window.
@@ -86,8 +87,7 @@ void AddButton(UiWindow* window, const char* label, UiSignalHandler action) {
 void SETUP_MainMenu() {
   const GameMission mission = SETUP_Mission();
   UiWindow* window = UI_NewWindow("Main Menu");
-  State().help_url = std::string(CFG_HelpBase()) + "setup";
-  UI_WindowSetHelp(window, State().help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup");
 
   AddButton(window, "Configure Display", Opens<SETUP_ConfigDisplay>);
   AddButton(window, "Configure Sound", Opens<SETUP_ConfigSound>);
@@ -174,46 +174,42 @@ void SETUP_ApplyAlternateDefaults() {
   SETUP_DisplayVariables().graphical_startup = 0;
   SETUP_DisplayVariables().show_enmurk = 0;
   SETUP_DisplayVariables().png_screenshots = 1;
-  dclick_use = 0;
+  controls.dclick_use = 0;
 
   SETUP_SoundVariables().snd_dmxoption = std::string("-opl3 -reverse");
   SETUP_SoundVariables().snd_musicdevice = 3;
 
-  key_up = 'w';
-  key_down = 's';
-  key_strafeleft = 'a';
-  key_straferight = 'd';
-  key_jump = '/';
-  key_lookup = KC_PGUP;
-  key_lookdown = KC_PGDN;
-  key_lookcenter = KC_HOME;
-  key_flyup = KC_INSERT;
-  key_flydown = KC_DELETE;
-  key_flycenter = KC_END;
-  key_prevweapon = ',';
-  key_nextweapon = '.';
-  key_invleft = '[';
-  key_invright = ']';
-  key_message_refresh = '\'';
-  key_mission = 'i';
-  key_invPop = 'o';
-  key_invKey = 'p';
+  controls.key_up = 'w';
+  controls.key_down = 's';
+  controls.key_strafeleft = 'a';
+  controls.key_straferight = 'd';
+  controls.key_jump = '/';
+  controls.key_lookup = KC_PGUP;
+  controls.key_lookdown = KC_PGDN;
+  controls.key_lookcenter = KC_HOME;
+  controls.key_flyup = KC_INSERT;
+  controls.key_flydown = KC_DELETE;
+  controls.key_flycenter = KC_END;
+  controls.key_prevweapon = ',';
+  controls.key_nextweapon = '.';
+  controls.key_invleft = '[';
+  controls.key_invright = ']';
+  controls.key_message_refresh = '\'';
+  controls.key_mission = 'i';
+  controls.key_invPop = 'o';
+  controls.key_invKey = 'p';
   constexpr std::array<int, CTL_MAX_CHAT_PLAYERS> kChatKeys = {'g', 'h', 'j', 'k',
                                                                'v', 'b', 'n', 'm'};
   for (int player = 0; player < CTL_MAX_CHAT_PLAYERS; ++player) {
-    key_multi_msgplayer[player] = kChatKeys[player];
+    controls.key_multi_msgplayer[player] = kChatKeys[player];
   }
 
-  mouseb_prevweapon = 4;
-  mouseb_nextweapon = 3;
-  joyb_speed = 29;
+  controls.mouseb_prevweapon = 4;
+  controls.mouseb_nextweapon = 3;
+  controls.joyb_speed = 29;
   SETUP_MouseVariables().novert = 1;
 }
 
 std::span<const int> SETUP_MainMenuKeySequence() {
   return std::span<const int>(kKeySequence.data(), kKeySequence.size() - 1);
-}
-
-void SETUP_ResetMainMenu() {
-  State().sequence_position = 0;
 }

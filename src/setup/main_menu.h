@@ -27,6 +27,3 @@ void SETUP_ApplyAlternateDefaults();
 
 // The eleven keys of the sequence, in order.
 std::span<const int> SETUP_MainMenuKeySequence();
-
-// Puts the key-sequence position back to the start, for tests.
-void SETUP_ResetMainMenu();

@@ -11,6 +11,7 @@
 #include "setup/compat.h"
 #include "setup/launch.h"
 #include "setup/mouse_input.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/spin_control.h"
 #include "ui/table.h"
@@ -18,16 +19,20 @@
 
 namespace {
 
-MouseVariables mouse;
+// The control variables the windows edit.
+CtlControls& controls = CTL_Controls();
 
-// The windows keep only a pointer to their help address.
-std::string help_url;
+std::string HelpUrl() {
+  return std::string(CFG_HelpBase()) + "setup-mouse";
+}
 
 // A button bound to one of these is unbound from the others.
 int32_t* const kConflictingButtons[] = {
-    &mouseb_fire,      &mouseb_strafe,  &mouseb_forward, &mouseb_strafeleft, &mouseb_straferight,
-    &mouseb_backward,  &mouseb_use,     &mouseb_jump,    &mouseb_prevweapon, &mouseb_nextweapon,
-    &mouseb_mouselook, &mouseb_reverse, &mouseb_invleft, &mouseb_invright};
+    &controls.mouseb_fire,       &controls.mouseb_strafe,      &controls.mouseb_forward,
+    &controls.mouseb_strafeleft, &controls.mouseb_straferight, &controls.mouseb_backward,
+    &controls.mouseb_use,        &controls.mouseb_jump,        &controls.mouseb_prevweapon,
+    &controls.mouseb_nextweapon, &controls.mouseb_mouselook,   &controls.mouseb_reverse,
+    &controls.mouseb_invleft,    &controls.mouseb_invright};
 
 void UnbindConflicts(UiWidget*, void* user_data) {
   auto* bound = static_cast<int32_t*>(user_data);
@@ -51,27 +56,27 @@ bool IsGame(GameMission mission) {
 
 void OpenAdditionalButtons(UiWidget*, void*) {
   UiWindow* window = UI_NewWindow("Additional mouse buttons");
-  UI_WindowSetHelp(window, help_url.c_str());
+  UI_WindowSetHelp(window, HelpUrl());
   UiTable* table = UI_TableNew(4);
   UI_TableColumnWidths(table, 16, 11, 14, 10);
-  AddButtonRow(table, "Move forward", &mouseb_forward);
-  AddButtonRow(table, "Strafe left", &mouseb_strafeleft);
-  AddButtonRow(table, "Move backward", &mouseb_backward);
-  AddButtonRow(table, "Strafe right", &mouseb_straferight);
-  AddButtonRow(table, "Previous weapon", &mouseb_prevweapon);
-  AddButtonRow(table, "Strafe on", &mouseb_strafe);
-  AddButtonRow(table, "Next weapon", &mouseb_nextweapon);
+  AddButtonRow(table, "Move forward", &controls.mouseb_forward);
+  AddButtonRow(table, "Strafe left", &controls.mouseb_strafeleft);
+  AddButtonRow(table, "Move backward", &controls.mouseb_backward);
+  AddButtonRow(table, "Strafe right", &controls.mouseb_straferight);
+  AddButtonRow(table, "Previous weapon", &controls.mouseb_prevweapon);
+  AddButtonRow(table, "Strafe on", &controls.mouseb_strafe);
+  AddButtonRow(table, "Next weapon", &controls.mouseb_nextweapon);
   if (IsGame(MISSION_VEYLOTH)) {
-    AddButtonRow(table, "Inventory left", &mouseb_invleft);
-    AddButtonRow(table, "Inventory right", &mouseb_invright);
+    AddButtonRow(table, "Inventory left", &controls.mouseb_invleft);
+    AddButtonRow(table, "Inventory right", &controls.mouseb_invright);
   }
   if (IsGame(MISSION_ULVAR) || IsGame(MISSION_TORVIN)) {
-    AddButtonRow(table, "Jump", &mouseb_jump);
+    AddButtonRow(table, "Jump", &controls.mouseb_jump);
   }
   if (IsGame(MISSION_MURK)) {
-    AddButtonRow(table, "Quick Reverse", &mouseb_reverse);
-    AddButtonRow(table, "Mouse Look [*]", &mouseb_mouselook);
-    AddButtonRow(table, "Jump [*]", &mouseb_jump);
+    AddButtonRow(table, "Quick Reverse", &controls.mouseb_reverse);
+    AddButtonRow(table, "Mouse Look [*]", &controls.mouseb_mouselook);
+    AddButtonRow(table, "Jump [*]", &controls.mouseb_jump);
   }
   UI_TableAdd(window, table);
 }
@@ -91,20 +96,29 @@ void AddFloatSpinRow(UiTable* table, const char* text, float* variable, float mi
   UI_TableAdd(table, UI_NewFloatSpinControl(variable, min, max));
 }
 
+// The mouse variables.
+struct MouseState {
+  MouseVariables mouse;
+};
+
+MouseState& State() {
+  return STATE_Module<MouseState, ResetOrder::kSetup>();
+}
+
 void AddMotionRows(UiTable* table) {
   UI_TableAdd(table, UI_NewSeparator("Mouse motion"));
   if (IsGame(MISSION_MURK)) {
-    AddSpinRow(table, "Speed (h/turn)", &mouse.mouse_sensitivity, 0, 255);
-    AddSpinRow(table, "Speed (h/strafe)", &mouse.mouse_sensitivity_x2, 0, 255);
-    AddFloatSpinRow(table, "Acceleration (h)", &mouse.mouse_acceleration, 1.0f, 5.0f);
-    AddSpinRow(table, "Acceleration threshold (h)", &mouse.mouse_threshold, 0, 32);
-    AddSpinRow(table, "Speed (v)", &mouse.mouse_sensitivity_y, 0, 255);
-    AddFloatSpinRow(table, "Acceleration (v)", &mouse.mouse_acceleration_y, 1.0f, 5.0f);
-    AddSpinRow(table, "Acceleration threshold (v)", &mouse.mouse_threshold_y, 0, 32);
+    AddSpinRow(table, "Speed (h/turn)", &State().mouse.mouse_sensitivity, 0, 255);
+    AddSpinRow(table, "Speed (h/strafe)", &State().mouse.mouse_sensitivity_x2, 0, 255);
+    AddFloatSpinRow(table, "Acceleration (h)", &State().mouse.mouse_acceleration, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold (h)", &State().mouse.mouse_threshold, 0, 32);
+    AddSpinRow(table, "Speed (v)", &State().mouse.mouse_sensitivity_y, 0, 255);
+    AddFloatSpinRow(table, "Acceleration (v)", &State().mouse.mouse_acceleration_y, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold (v)", &State().mouse.mouse_threshold_y, 0, 32);
   } else {
-    AddSpinRow(table, "Speed", &mouse.mouse_sensitivity, 1, 256);
-    AddFloatSpinRow(table, "Acceleration", &mouse.mouse_acceleration, 1.0f, 5.0f);
-    AddSpinRow(table, "Acceleration threshold", &mouse.mouse_threshold, 0, 32);
+    AddSpinRow(table, "Speed", &State().mouse.mouse_sensitivity, 1, 256);
+    AddFloatSpinRow(table, "Acceleration", &State().mouse.mouse_acceleration, 1.0f, 5.0f);
+    AddSpinRow(table, "Acceleration threshold", &State().mouse.mouse_threshold, 0, 32);
   }
   UI_TableAdd(table, UI_NewSeparator("Buttons"));
 }
@@ -112,22 +126,22 @@ void AddMotionRows(UiTable* table) {
 }  // namespace
 
 MouseVariables& SETUP_MouseVariables() {
-  return mouse;
+  return State().mouse;
 }
 
 void SETUP_BindMouseVariables() {
-  CFG_BindInt("use_mouse", &mouse.use_mouse);
-  CFG_BindInt("novert", &mouse.novert);
-  CFG_BindInt("grabmouse", &mouse.grabmouse);
-  CFG_BindInt("mouse_sensitivity", &mouse.mouse_sensitivity);
-  CFG_BindInt("mouse_threshold", &mouse.mouse_threshold);
-  CFG_BindFloat("mouse_acceleration", &mouse.mouse_acceleration);
+  CFG_BindInt("use_mouse", &State().mouse.use_mouse);
+  CFG_BindInt("novert", &State().mouse.novert);
+  CFG_BindInt("grabmouse", &State().mouse.grabmouse);
+  CFG_BindInt("mouse_sensitivity", &State().mouse.mouse_sensitivity);
+  CFG_BindInt("mouse_threshold", &State().mouse.mouse_threshold);
+  CFG_BindFloat("mouse_acceleration", &State().mouse.mouse_acceleration);
 
   if (SETUP_Mission() == MISSION_MURK) {
-    CFG_BindInt("mouse_sensitivity_x2", &mouse.mouse_sensitivity_x2);
-    CFG_BindInt("mouse_sensitivity_y", &mouse.mouse_sensitivity_y);
-    CFG_BindInt("mouse_threshold_y", &mouse.mouse_threshold_y);
-    CFG_BindFloat("mouse_acceleration_y", &mouse.mouse_acceleration_y);
+    CFG_BindInt("mouse_sensitivity_x2", &State().mouse.mouse_sensitivity_x2);
+    CFG_BindInt("mouse_sensitivity_y", &State().mouse.mouse_sensitivity_y);
+    CFG_BindInt("mouse_threshold_y", &State().mouse.mouse_threshold_y);
+    CFG_BindFloat("mouse_acceleration_y", &State().mouse.mouse_acceleration_y);
     // Rebinding replaces the location, so bind the extra-feature record's own field: the game's
     // menu and this page then edit one value.
     CFG_BindInt("quince_mouselook", &SETUP_ExtraFeatures().quince_mouselook);
@@ -138,20 +152,16 @@ void SETUP_ConfigMouse() {
   UiWindow* window = UI_NewWindow("Mouse configuration");
   UI_TableSetColumns(window, 2);
   UI_WindowSetAction(window, UI_ACTION_CENTRE, SETUP_TestControlsAction());
-  // Windows still open point at the text, so it is only replaced when it differs.
-  const std::string url = std::string(CFG_HelpBase()) + "setup-mouse";
-  if (help_url != url) {
-    help_url = url;
-  }
-  UI_WindowSetHelp(window, help_url.c_str());
+  UI_WindowSetHelp(window, HelpUrl());
 
-  AddCheckBoxRow(window, UI_NewCheckBox("Enable mouse", &mouse.use_mouse));
-  AddCheckBoxRow(window, UI_NewInvertedCheckBox("Allow vertical mouse movement", &mouse.novert));
-  AddCheckBoxRow(window, UI_NewCheckBox("Grab mouse in windowed mode", &mouse.grabmouse));
-  AddCheckBoxRow(window, UI_NewCheckBox("Double click acts as \"use\"", &dclick_use));
+  AddCheckBoxRow(window, UI_NewCheckBox("Enable mouse", &State().mouse.use_mouse));
+  AddCheckBoxRow(window,
+                 UI_NewInvertedCheckBox("Allow vertical mouse movement", &State().mouse.novert));
+  AddCheckBoxRow(window, UI_NewCheckBox("Grab mouse in windowed mode", &State().mouse.grabmouse));
+  AddCheckBoxRow(window, UI_NewCheckBox("Double click acts as \"use\"", &controls.dclick_use));
   AddMotionRows(window);
 
-  AddButtonRow(window, "Fire/Attack", &mouseb_fire);
-  AddButtonRow(window, "Use", &mouseb_use);
+  AddButtonRow(window, "Fire/Attack", &controls.mouseb_fire);
+  AddButtonRow(window, "Use", &controls.mouseb_use);
   UI_TableAdd(window, UI_NewButtonWithCallback("More controls...", OpenAdditionalButtons, nullptr));
 }

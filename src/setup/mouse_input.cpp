@@ -84,15 +84,13 @@ void MouseInputMouse(UiMouseButtonInput* input, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kMouseInputClass = UI_WidgetClassOf<UiMouseButtonInput,
-                                                        UI_Selectable,
-                                                        MouseInputMeasure,
-                                                        MouseInputDraw,
-                                                        MouseInputKey,
-                                                        nullptr,
-                                                        MouseInputMouse,
-                                                        nullptr,
-                                                        nullptr>;
+constexpr UiWidgetClass kMouseInputClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<MouseInputMeasure>,
+    .draw = UI_Slot<MouseInputDraw>,
+    .key_press = UI_Slot<MouseInputKey>,
+    .mouse_press = UI_Slot<MouseInputMouse>,
+});
 
 }  // namespace
 

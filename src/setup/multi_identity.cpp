@@ -8,6 +8,7 @@
 #include "config.h"
 #include "controls.h"
 #include "game/games.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/draw.h"
 #include "ui/input_box.h"
@@ -15,11 +16,6 @@
 #include "ui/window.h"
 
 namespace {
-
-MultiIdentity identity;
-
-// The window keeps only a pointer to its help address.
-std::string identity_help_url;
 
 constexpr int kPlayerNameWidth = 25;
 constexpr int kChatMacroWidth = 40;
@@ -46,14 +42,23 @@ template <std::size_t N>
 void BindChatKeys(const int (&defaults)[N]) {
   CTL_BindChatKeys(static_cast<int>(N));
   for (std::size_t i = 0; i < N; ++i) {
-    key_multi_msgplayer[i] = defaults[i];
+    CTL_Controls().key_multi_msgplayer[i] = defaults[i];
   }
 }
 
 }  // namespace
 
+// The player's name and chat macros.
+struct IdentityState {
+  MultiIdentity identity;
+};
+
+IdentityState& State() {
+  return STATE_Module<IdentityState, ResetOrder::kSetup>();
+}
+
 MultiIdentity& MULTI_Identity() {
-  return identity;
+  return State().identity;
 }
 
 const std::vector<std::string_view>& MULTI_NameAdjectives() {
@@ -120,10 +125,10 @@ std::string MULTI_RandomName() {
 }
 
 void MULTI_BindVariables() {
-  CFG_BindString("player_name", &identity.player_name);
+  CFG_BindString("player_name", &State().identity.player_name);
   for (int i = 0; i < kChatMacroCount; ++i) {
     const std::string name = "chatmacro" + std::to_string(i);
-    CFG_BindString(name.c_str(), &identity.chat_macros[i]);
+    CFG_BindString(name.c_str(), &State().identity.chat_macros[i]);
   }
 
   switch (SETUP_Mission()) {
@@ -143,27 +148,23 @@ void MULTI_BindVariables() {
 
 void MULTI_SetDefaults() {
   for (int i = 0; i < kChatMacroCount; ++i) {
-    if (!identity.chat_macros[i]) {
-      identity.chat_macros[i] = std::string(kDefaultChatMacros[i]);
+    if (!State().identity.chat_macros[i]) {
+      State().identity.chat_macros[i] = std::string(kDefaultChatMacros[i]);
     }
   }
-  if (!identity.player_name) {
-    identity.player_name = MULTI_RandomName();
+  if (!State().identity.player_name) {
+    State().identity.player_name = MULTI_RandomName();
   }
 }
 
 void MULTI_ConfigIdentity() {
   UiWindow* window = UI_NewWindow("Multiplayer Configuration");
-  // Windows still open point at the text, so it is only replaced when it differs.
-  const std::string url = std::string(CFG_HelpBase()) + "setup-multi-config";
-  if (identity_help_url != url) {
-    identity_help_url = url;
-  }
-  UI_WindowSetHelp(window, identity_help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-multi-config");
 
   UI_TableAdd(window, UI_NewStrut(0, 1));
-  UI_TableAdd(window, UI_RowNew(UI_NewLabel("Player name:  "),
-                                UI_NewInputBox(&identity.player_name, kPlayerNameWidth), nullptr));
+  UI_TableAdd(window,
+              UI_RowNew(UI_NewLabel("Player name:  "),
+                        UI_NewInputBox(&State().identity.player_name, kPlayerNameWidth), nullptr));
   UI_TableAdd(window, UI_NewStrut(0, 1));
   UI_TableAdd(window, UI_NewSeparator("Chat macros"));
 
@@ -174,9 +175,10 @@ void MULTI_ConfigIdentity() {
     UiLabel* label = UI_NewLabel(text);
     UI_SetLabelFgColor(label, UI_COLOUR_BRIGHT_CYAN);
     // The keys of the game's chat run 1 to 9 and then 0, so row #10 edits macro 0.
-    UI_TableAddAll(macros, label,
-                   UI_NewInputBox(&identity.chat_macros[n % kChatMacroCount], kChatMacroWidth),
-                   nullptr);
+    UI_TableAddAll(
+        macros, label,
+        UI_NewInputBox(&State().identity.chat_macros[n % kChatMacroCount], kChatMacroWidth),
+        nullptr);
   }
   UI_TableAdd(window, macros);
 }

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr const char* kCharacterClassNames[] = {"Fighter", "Cleric", "Mage"};
-constexpr int kCharacterClassCount = 3;
-
 // The ticker runs the poll at every pass of the main loop; the loop waits this long for input.
 constexpr int kPollPeriodMs = 1;
 // The description column: player counts and description together, cut to this many characters.
@@ -52,7 +49,6 @@ struct BrowserState {
 
 struct JoinState {
   BrowserState browser;
-  std::string help_url;  // the dialog keeps only a pointer to it
 };
 
 JoinState state;
@@ -198,12 +194,7 @@ void AddSpanning(UiWindow* window, UiWidget* widget) {
 }
 
 void SetDialogHelp(UiWindow* window) {
-  // Windows still open point at the text, so it is only replaced when it differs.
-  const std::string wanted = std::string(CFG_HelpBase()) + "setup-multi-join";
-  if (state.help_url != wanted) {
-    state.help_url = wanted;
-  }
-  UI_WindowSetHelp(window, state.help_url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-multi-join");
 }
 
 void SetDialogActions(UiWindow* window) {
@@ -226,10 +217,8 @@ void MULTI_JoinGame() {
 
   UI_TableAddAll(window, UI_NewLabel("Game"), MULTI_NewGameSelector(), nullptr);
   if (SETUP_Mission() == MISSION_ULVAR) {
-    UI_TableAddAll(
-        window, UI_NewLabel("Character class "),
-        UI_NewDropdownList(&options.character_class, kCharacterClassNames, kCharacterClassCount),
-        nullptr);
+    UI_TableAddAll(window, UI_NewLabel("Character class "),
+                   UI_NewDropdownList(&options.character_class, MULTI_CharacterClasses()), nullptr);
   }
 
   UI_TableAdd(window, UI_NewSeparator("Server"));

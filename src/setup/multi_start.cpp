@@ -2,16 +2,18 @@
 // parameters, and the game arguments they write into a response file.
 #include "setup/multi_start.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <list>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "config.h"
 #include "game/games.h"
 #include "game/missions.h"
 #include "keycodes.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
@@ -47,7 +49,6 @@ constexpr SkillNames kTorvinSkills = {
     "Oil change", "Loose bolts", "Grinding gears", "Scrapyard rules", "Total meltdown",
 };
 
-constexpr const char* kCharacterClasses[] = {"Fighter", "Cleric", "Mage"};
 constexpr const char* kMurkGameTypes[] = {"Co-operative", "Deathmatch", "Deathmatch 2.0",
                                           "Deathmatch 3.0"};
 constexpr const char* kTorvinGameTypes[] = {"Normal deathmatch", "Items respawn"};
@@ -65,16 +66,7 @@ constexpr char kGorpFileName[] = "gorp.wad";
 constexpr int kGorpEpisodes = 1;
 constexpr int kGorpMaps = 5;
 
-constexpr const char* kWadExtensions[] = {"wad", "lmp", "deh", nullptr};
-
 constexpr int kWarpLabelSize = 10;  // at most 9 characters and the terminator
-
-// The rows a selector offers, with the descriptions its dropdown shows. A dropdown keeps only
-// a pointer to the descriptions, so a list is made once and kept for the run.
-struct SelectorList {
-  std::vector<const KnownDataFile*> rows;
-  std::vector<const char*> descriptions;
-};
 
 // One open start-game or level-warp window; freed by the window's "closed" signal.
 struct StartDialog {
@@ -85,10 +77,8 @@ struct StartDialog {
 };
 
 // One open level selector: what each of its buttons stands for. Freed with its window.
-struct LevelSelector;
-
 struct LevelChoice {
-  LevelSelector* selector = nullptr;
+  const UiWidget* button = nullptr;
   int episode = 1;
   int map = 1;
 };
@@ -96,21 +86,19 @@ struct LevelChoice {
 struct LevelSelector {
   UiWindow* window = nullptr;
   StartDialog* dialog = nullptr;
-  std::list<LevelChoice> choices;  // stable addresses: each button points at its own
+  std::vector<LevelChoice> choices;
 };
 
 struct StartState {
   MultiGameOptions options;
-  std::list<SelectorList> selector_lists;
-  // The windows keep only pointers to their help addresses.
-  std::string start_help_url;
-  std::string warp_help_url;
 };
 
-StartState state;
+StartState& State() {
+  return STATE_Module<StartState, ResetOrder::kSetup>();
+}
 
 MultiGameOptions& Options() {
-  return state.options;
+  return State().options;
 }
 
 const KnownDataFile& FallbackDataFile() {
@@ -122,27 +110,13 @@ const KnownDataFile& FallbackDataFile() {
   return kFallbackDataFiles[0];
 }
 
-SelectorList& CurrentSelectorList() {
-  std::vector<const KnownDataFile*> rows = SETUP_AvailableDataFiles();
-  if (rows.empty()) {
-    rows.push_back(&FallbackDataFile());
-  }
-  for (SelectorList& list : state.selector_lists) {
-    if (list.rows == rows) {
-      return list;
-    }
-  }
-  SelectorList& list = state.selector_lists.emplace_back();
-  list.rows = std::move(rows);
-  for (const KnownDataFile* row : list.rows) {
-    list.descriptions.push_back(row->description);
-  }
-  return list;
+std::vector<std::string> Texts(std::span<const char* const> values) {
+  return {values.begin(), values.end()};
 }
 
 // The row of the data-file index, which a selector has put inside the list.
 const KnownDataFile* SelectedDataFile() {
-  const std::vector<const KnownDataFile*>& rows = MULTI_GameSelectorFiles();
+  const std::vector<const KnownDataFile*> rows = MULTI_GameSelectorFiles();
   const int index = Options().datafile_index;
   if (index < 0 || index >= static_cast<int>(rows.size())) {
     return rows.front();
@@ -155,11 +129,13 @@ bool SelectedIsGorp() {
   return name != nullptr && std::string(name) == kGorpFileName;
 }
 
-void SelectorChanged(UiWidget*, void* user_data) {
-  const auto* list = static_cast<const SelectorList*>(user_data);
+// The rows are those the dropdown was built from: the data files are found once, before any
+// window opens.
+void SelectorChanged(UiWidget*, void*) {
+  const std::vector<const KnownDataFile*> rows = MULTI_GameSelectorFiles();
   const int index = Options().datafile_index;
-  if (index >= 0 && index < static_cast<int>(list->rows.size())) {
-    Options().datafile_name = list->rows[static_cast<std::size_t>(index)]->name;
+  if (index >= 0 && index < static_cast<int>(rows.size())) {
+    Options().datafile_name = rows[static_cast<std::size_t>(index)]->name;
   }
 }
 
@@ -193,9 +169,13 @@ void GameChanged(UiWidget*, void* user_data) {
   dialog->skill_list->values = MULTI_SkillNames();
 }
 
-void LevelChosen(UiWidget*, void* user_data) {
-  auto* choice = static_cast<LevelChoice*>(user_data);
-  LevelSelector* selector = choice->selector;
+void LevelChosen(UiWidget* button, void* user_data) {
+  auto* selector = static_cast<LevelSelector*>(user_data);
+  const auto choice = std::find_if(selector->choices.begin(), selector->choices.end(),
+                                   [button](const LevelChoice& c) { return c.button == button; });
+  if (choice == selector->choices.end()) {
+    return;
+  }
   MultiGameOptions& options = Options();
   options.map = choice->map;
   if (options.warp_type == 0) {
@@ -211,11 +191,8 @@ void LevelSelectorClosed(UiWidget*, void* user_data) {
 
 // Adds the button of one level; it takes the focus when it is the level chosen now.
 void AddLevelButton(LevelSelector* selector, int episode, int map, const char* label) {
-  LevelChoice& choice = selector->choices.emplace_back();
-  choice.selector = selector;
-  choice.episode = episode;
-  choice.map = map;
-  UiButton* button = UI_NewButtonWithCallback(label, LevelChosen, &choice);
+  UiButton* button = UI_NewButtonWithCallback(label, LevelChosen, selector);
+  selector->choices.push_back({button, episode, map});
   UI_TableAdd(selector->window, button);
   const MultiGameOptions& options = Options();
   const bool current = options.map == map && (options.warp_type != 0 || options.episode == episode);
@@ -309,12 +286,12 @@ UiDropdownList* NewGameTypeList() {
   MultiGameOptions& options = Options();
   switch (SETUP_Mission()) {
     case MISSION_TORVIN:
-      return UI_NewDropdownList(&options.torvin_game_type, kTorvinGameTypes, 2);
+      return UI_NewDropdownList(&options.torvin_game_type, Texts(kTorvinGameTypes));
     case MISSION_VEYLOTH:
     case MISSION_ULVAR:
-      return UI_NewDropdownList(&options.game_type, kMurkGameTypes, 2);
+      return UI_NewDropdownList(&options.game_type, Texts(std::span(kMurkGameTypes).first(2)));
     default:
-      return UI_NewDropdownList(&options.game_type, kMurkGameTypes, 4);
+      return UI_NewDropdownList(&options.game_type, Texts(kMurkGameTypes));
   }
 }
 
@@ -342,14 +319,8 @@ void AddAdvancedRows(UiWindow* window) {
 }
 
 void SetDialogHelp(UiWindow* window, int multiplayer) {
-  std::string& url = multiplayer ? state.start_help_url : state.warp_help_url;
-  // Windows still open point at the text, so it is only replaced when it differs.
-  const std::string wanted =
-      std::string(CFG_HelpBase()) + (multiplayer ? "setup-multi-start" : "setup-level-warp");
-  if (url != wanted) {
-    url = wanted;
-  }
-  UI_WindowSetHelp(window, url.c_str());
+  UI_WindowSetHelp(window, std::string(CFG_HelpBase()) +
+                               (multiplayer ? "setup-multi-start" : "setup-level-warp"));
 }
 
 void OpenStartDialog(const char* title, int multiplayer) {
@@ -374,11 +345,12 @@ void OpenStartDialog(const char* title, int multiplayer) {
   UiWidget* selector = MULTI_NewGameSelector();
   AddRow(window, "Game", selector);
   if (SETUP_Mission() == MISSION_ULVAR) {
-    UiDropdownList* classes = UI_NewDropdownList(&options.character_class, kCharacterClasses, 3);
+    UiDropdownList* classes =
+        UI_NewDropdownList(&options.character_class, MULTI_CharacterClasses());
     UI_Connect(classes, "changed", GameChanged, dialog);
     AddRow(window, "Character class ", classes);
   }
-  dialog->skill_list = UI_NewDropdownList(&options.skill, MULTI_SkillNames(), kSkillCount);
+  dialog->skill_list = UI_NewDropdownList(&options.skill, MULTI_SkillNames());
   AddRow(window, "Skill", dialog->skill_list);
   dialog->warp_button = UI_NewButtonWithCallback("?", OpenLevelSelector, dialog);
   AddRow(window, "Level warp", dialog->warp_button);
@@ -400,7 +372,7 @@ void OpenStartDialog(const char* title, int multiplayer) {
 }  // namespace
 
 MultiGameOptions& MULTI_GameOptions() {
-  return state.options;
+  return State().options;
 }
 
 void MULTI_StartGame() {
@@ -411,54 +383,65 @@ void MULTI_LevelWarp() {
   OpenStartDialog("Level Warp", 0);
 }
 
-const std::vector<const KnownDataFile*>& MULTI_GameSelectorFiles() {
-  return CurrentSelectorList().rows;
+std::vector<const KnownDataFile*> MULTI_GameSelectorFiles() {
+  std::vector<const KnownDataFile*> rows = SETUP_AvailableDataFiles();
+  if (rows.empty()) {
+    rows.push_back(&FallbackDataFile());
+  }
+  return rows;
 }
 
 UiWidget* MULTI_NewGameSelector() {
-  SelectorList& list = CurrentSelectorList();
+  const std::vector<const KnownDataFile*> rows = MULTI_GameSelectorFiles();
   MultiGameOptions& options = Options();
-  const int count = static_cast<int>(list.rows.size());
+  const int count = static_cast<int>(rows.size());
   if (options.datafile_index < 0 || options.datafile_index >= count) {
     options.datafile_index = 0;
   }
-  options.datafile_name = list.rows[static_cast<std::size_t>(options.datafile_index)]->name;
+  options.datafile_name = rows[static_cast<std::size_t>(options.datafile_index)]->name;
   if (count == 1) {
-    return UI_NewLabel(list.rows.front()->description);
+    return UI_NewLabel(rows.front()->description);
   }
-  UiDropdownList* dropdown =
-      UI_NewDropdownList(&options.datafile_index, list.descriptions.data(), count);
-  UI_Connect(dropdown, "changed", SelectorChanged, &list);
+  std::vector<std::string> descriptions;
+  for (const KnownDataFile* row : rows) {
+    descriptions.emplace_back(row->description);
+  }
+  UiDropdownList* dropdown = UI_NewDropdownList(&options.datafile_index, std::move(descriptions));
+  UI_Connect(dropdown, "changed", SelectorChanged, nullptr);
   return dropdown;
 }
 
-const char* const* MULTI_SkillNames() {
+std::vector<std::string> MULTI_SkillNames() {
   if (SelectedIsGorp()) {
-    return kGorpSkills;
+    return Texts(kGorpSkills);
   }
   switch (SETUP_Mission()) {
     case MISSION_VEYLOTH:
-      return kVeylothSkills;
+      return Texts(kVeylothSkills);
     case MISSION_ULVAR:
       switch (Options().character_class) {
         case 1:
-          return kUlvarClericSkills;
+          return Texts(kUlvarClericSkills);
         case 2:
-          return kUlvarMageSkills;
+          return Texts(kUlvarMageSkills);
         default:
-          return kUlvarFighterSkills;
+          return Texts(kUlvarFighterSkills);
       }
     case MISSION_TORVIN:
-      return kTorvinSkills;
+      return Texts(kTorvinSkills);
     default:
-      return kMurkSkills;
+      return Texts(kMurkSkills);
   }
+}
+
+std::vector<std::string> MULTI_CharacterClasses() {
+  return {"Fighter", "Cleric", "Mage"};
 }
 
 void MULTI_OpenWadList(UiWidget*, void*) {
   UiWindow* window = UI_NewWindow("Add WADs");
   for (std::optional<std::string>& slot : Options().wad_files) {
-    UI_TableAdd(window, UI_NewFileSelector(&slot, 60, "Select a WAD file", kWadExtensions));
+    UI_TableAdd(window, UI_NewFileSelector(&slot, 60, "Select a WAD file", {"wad", "lmp", "deh"}));
   }
 }
 

@@ -2,6 +2,7 @@
 // parameters, and the game arguments they write into a response file.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "game/datafiles.h"
@@ -22,8 +23,8 @@ void MULTI_LevelWarp();
 UiWidget* MULTI_NewGameSelector();
 
 // The rows the selector offers: the data files found for the chosen game, or the game's fallback
-// row when none was found. The list lives for the whole run.
-const std::vector<const KnownDataFile*>& MULTI_GameSelectorFiles();
+// row when none was found.
+std::vector<const KnownDataFile*> MULTI_GameSelectorFiles();
 
 // The windows "Add WADs" and "Extra command line parameters". Shaped as signal handlers so that
 // they can be connected to a button or an action directly; both arguments are ignored.
@@ -42,4 +43,7 @@ void MULTI_WriteWadFiles(LaunchContext* context);
 void MULTI_WriteGameArgs(LaunchContext* context, int multiplayer);
 
 // The five skill names currently offered for the selected data file and character class.
-const char* const* MULTI_SkillNames();
+std::vector<std::string> MULTI_SkillNames();
+
+// The character classes of Ulvar, in the order of the class number.
+std::vector<std::string> MULTI_CharacterClasses();

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/window.h"
 
@@ -16,8 +17,7 @@ struct GameChoiceWindow {
 };
 
 GameChoiceWindow& State() {
-  static GameChoiceWindow state;
-  return state;
+  return STATE_Module<GameChoiceWindow, ResetOrder::kSetup>();
 }
 
 void GamePicked(UiWidget*, void* user_data) {

@@ -26,10 +26,11 @@
 #include "ui/screen.h"
 #include "ui/window.h"
 #include "usage.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kTitleTemplate = "Quince Murk Setup ver 5.7.2";
+constexpr const char* kTitleTemplate = "Quince Murk Setup ver " QUINCE_VERSION;
 
 struct PaletteOverride {
   int index;

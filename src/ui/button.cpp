@@ -33,15 +33,13 @@ void ButtonMouse(UiButton* button, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kButtonClass = UI_WidgetClassOf<UiButton,
-                                                    UI_Selectable,
-                                                    ButtonMeasure,
-                                                    ButtonDraw,
-                                                    ButtonKey,
-                                                    nullptr,
-                                                    ButtonMouse,
-                                                    nullptr,
-                                                    nullptr>;
+constexpr UiWidgetClass kButtonClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<ButtonMeasure>,
+    .draw = UI_Slot<ButtonDraw>,
+    .key_press = UI_Slot<ButtonKey>,
+    .mouse_press = UI_Slot<ButtonMouse>,
+});
 
 }  // namespace
 

@@ -38,15 +38,13 @@ void CheckBoxMouse(UiCheckBox* box, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kCheckBoxClass = UI_WidgetClassOf<UiCheckBox,
-                                                      UI_Selectable,
-                                                      CheckBoxMeasure,
-                                                      CheckBoxDraw,
-                                                      CheckBoxKey,
-                                                      nullptr,
-                                                      CheckBoxMouse,
-                                                      nullptr,
-                                                      nullptr>;
+constexpr UiWidgetClass kCheckBoxClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<CheckBoxMeasure>,
+    .draw = UI_Slot<CheckBoxDraw>,
+    .key_press = UI_Slot<CheckBoxKey>,
+    .mouse_press = UI_Slot<CheckBoxMouse>,
+});
 
 UiCheckBox* NewCheckBox(const char* label, int32_t* variable, int inverted) {
   UiCheckBox* box = UI_AllocWidget<UiCheckBox>();

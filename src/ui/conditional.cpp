@@ -58,15 +58,16 @@ void ConditionalFocus(UiConditional* conditional, int focused) {
   }
 }
 
-const UiWidgetClass kConditionalClass = UI_WidgetClassOf<UiConditional,
-                                                         ConditionalSelectable,
-                                                         ConditionalMeasure,
-                                                         ConditionalDraw,
-                                                         ConditionalKey,
-                                                         ConditionalDestroy,
-                                                         ConditionalMouse,
-                                                         ConditionalLayout,
-                                                         ConditionalFocus>;
+constexpr UiWidgetClass kConditionalClass = UI_WidgetClass({
+    .selectable = UI_Slot<ConditionalSelectable>,
+    .measure = UI_Slot<ConditionalMeasure>,
+    .draw = UI_Slot<ConditionalDraw>,
+    .key_press = UI_Slot<ConditionalKey>,
+    .destroy = UI_Slot<ConditionalDestroy>,
+    .mouse_press = UI_Slot<ConditionalMouse>,
+    .layout = UI_Slot<ConditionalLayout>,
+    .focus_changed = UI_Slot<ConditionalFocus>,
+});
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "keycodes.h"
+#include "state_reset.h"
 #include "system.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/keynames.h"
 #include "ui/screen.h"
@@ -23,7 +25,13 @@ struct Desktop {
 // Never destroyed: the program ends through exit() with its windows open (quitting, launching,
 // fatal errors), and the windows must stay owned by the desktop until the very end rather than
 // be orphaned by the list's destructor running first.
-Desktop& desktop = *new Desktop;
+Desktop& State() {
+  static Desktop* desktop = new Desktop;
+  return *desktop;
+}
+
+[[maybe_unused]] const bool kResetRegistered =
+    STATE_RegisterReset(ResetOrder::kWindows, UI_ResetDesktop);
 
 constexpr uint8_t kBackdropGlyph = 177;  // ▒
 constexpr uint8_t kBackdropAttr = 0x17;  // grey on blue
@@ -55,7 +63,7 @@ void DrawBackdrop() {
   UI_SetBackground(UI_COLOUR_GREY, false);
   UI_SetForeground(UI_COLOUR_BLACK);
   UI_WriteChar(' ');
-  UI_WriteLine(desktop.title.c_str());
+  UI_WriteLine(State().title.c_str());
 }
 
 void DrawHelpHint() {
@@ -74,26 +82,26 @@ void DrawHelpHint() {
 }  // namespace
 
 void UI_DesktopPush(UiWindow* window) {
-  if (desktop.windows.size() >= static_cast<size_t>(UI_MAX_WINDOWS)) {
+  if (State().windows.size() >= static_cast<size_t>(UI_MAX_WINDOWS)) {
     I_Error("UI_DesktopPush: cannot open more than %i windows", UI_MAX_WINDOWS);
   }
-  if (!desktop.windows.empty()) {
-    UI_WidgetFocus(desktop.windows.back(), 0);
+  if (!State().windows.empty()) {
+    UI_WidgetFocus(State().windows.back(), 0);
   }
-  desktop.windows.push_back(window);
+  State().windows.push_back(window);
   UI_WidgetFocus(window, 1);
 }
 
 void UI_DesktopRemove(UiWindow* window) {
   UI_WidgetFocus(window, 0);
-  std::erase(desktop.windows, window);
-  if (!desktop.windows.empty()) {
-    UI_WidgetFocus(desktop.windows.back(), 1);
+  std::erase(State().windows, window);
+  if (!State().windows.empty()) {
+    UI_WidgetFocus(State().windows.back(), 1);
   }
 }
 
 UiWindow* UI_TopWindow() {
-  return desktop.windows.empty() ? nullptr : desktop.windows.back();
+  return State().windows.empty() ? nullptr : State().windows.back();
 }
 
 void UI_DesktopKey(int key) {
@@ -103,24 +111,24 @@ void UI_DesktopKey(int key) {
 }
 
 void UI_SetDesktopTitle(const char* title) {
-  desktop.title = title != nullptr ? title : "";
-  UI_SetScreenTitle(desktop.title.c_str());
+  State().title = title != nullptr ? title : "";
+  UI_SetScreenTitle(State().title.c_str());
 }
 
 void UI_SetTicker(UiTicker ticker, void* user_data, int period_ms) {
-  desktop.ticker = ticker;
-  desktop.ticker_data = user_data;
-  desktop.ticker_period = period_ms;
+  State().ticker = ticker;
+  State().ticker_data = user_data;
+  State().ticker_period = period_ms;
 }
 
 void UI_DrawDesktop() {
   UI_ResetClip();
   DrawBackdrop();
   UiWindow* top = UI_TopWindow();
-  if (top != nullptr && top->help_url != nullptr) {
+  if (top != nullptr && top->help_url) {
     DrawHelpHint();
   }
-  for (UiWindow* window : desktop.windows) {
+  for (UiWindow* window : State().windows) {
     UI_WindowDraw(window);
   }
   UI_RefreshScreen();
@@ -140,14 +148,14 @@ namespace {
 // One pass after the input: false when the loop has to end. `block` chooses whether a pass
 // without a ticker waits for the next event.
 bool DrawAndWait(bool block) {
-  if (desktop.windows.empty()) {
-    desktop.running = false;
+  if (State().windows.empty()) {
+    State().running = false;
     return false;
   }
   UI_DrawDesktop();
-  if (desktop.ticker != nullptr) {
-    UI_WaitForEvents(desktop.ticker_period);
-    desktop.ticker(desktop.ticker_data);
+  if (State().ticker != nullptr) {
+    UI_WaitForEvents(State().ticker_period);
+    State().ticker(State().ticker_data);
   } else if (block) {
     UI_WaitForEvents(0);
   }
@@ -157,8 +165,8 @@ bool DrawAndWait(bool block) {
 }  // namespace
 
 void UI_RunLoop() {
-  desktop.running = true;
-  while (desktop.running) {
+  State().running = true;
+  while (State().running) {
     UI_ProcessInput();
     DrawAndWait(true);
   }
@@ -173,5 +181,5 @@ void UI_ResetDesktop() {
   while (UiWindow* top = UI_TopWindow()) {
     UI_WindowClose(top);
   }
-  desktop = Desktop{};
+  State() = Desktop{};
 }

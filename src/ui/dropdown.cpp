@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "keycodes.h"
@@ -18,49 +20,49 @@ constexpr char kInvalidValue[] = "???";
 // The last row the pop-up's frame may reach lies above the bottom status row.
 constexpr int kLastPopupRow = 22;
 
-struct Popup;
-
-// What one button of a pop-up stands for.
-struct PopupChoice {
-  Popup* popup = nullptr;
-  int index = 0;
-};
-
 // Lives exactly as long as the pop-up window: freed by the window's "closed" signal.
 struct Popup {
   UiWindow* window = nullptr;
   UiDropdownList* dropdown = nullptr;
-  std::vector<PopupChoice> choices;
+  std::vector<const UiWidget*> buttons;  // button i takes value i
 };
 
+int Count(const UiDropdownList* list) {
+  return static_cast<int>(list->values.size());
+}
+
 bool ValidIndex(const UiDropdownList* list) {
-  return *list->variable >= 0 && *list->variable < list->num_values;
+  return *list->variable >= 0 && *list->variable < Count(list);
 }
 
 const char* ShownValue(const UiDropdownList* list) {
-  if (!ValidIndex(list) || list->values[*list->variable] == nullptr) {
+  if (!ValidIndex(list)) {
     return kInvalidValue;
   }
-  return list->values[*list->variable];
+  return list->values[static_cast<std::size_t>(*list->variable)].c_str();
 }
 
 // Row of the pop-up's top frame line: the current choice lands on the list's own row, and the
 // frame stays between the title row and the status row where it can.
 int PopupTop(const UiDropdownList* list) {
-  const int base = ValidIndex(list) ? list->y - *list->variable : list->y - list->num_values / 2;
+  const int count = Count(list);
+  const int base = ValidIndex(list) ? list->y - *list->variable : list->y - count / 2;
   int top = base - 1;
   if (top < 1) {
     top = 1;
-  } else if (list->num_values + top > kLastPopupRow) {
-    top = kLastPopupRow - list->num_values;
+  } else if (count + top > kLastPopupRow) {
+    top = kLastPopupRow - count;
   }
   return top;
 }
 
-void ChoiceTaken(UiWidget*, void* user_data) {
-  auto* choice = static_cast<PopupChoice*>(user_data);
-  Popup* popup = choice->popup;
-  *popup->dropdown->variable = choice->index;
+void ChoiceTaken(UiWidget* button, void* user_data) {
+  auto* popup = static_cast<Popup*>(user_data);
+  const auto found = std::find(popup->buttons.begin(), popup->buttons.end(), button);
+  if (found == popup->buttons.end()) {
+    return;
+  }
+  *popup->dropdown->variable = static_cast<int32_t>(found - popup->buttons.begin());
   UI_Emit(popup->dropdown, "changed");
   UI_WindowClose(popup->window);
 }
@@ -96,17 +98,12 @@ void OpenPopup(UiDropdownList* list) {
   }
   UI_WindowPlace(window, UI_ALIGN_START, UI_ALIGN_START, list->x - 2, PopupTop(list));
 
-  // Sized once, before any pointer into it is handed out.
-  popup->choices.resize(static_cast<std::size_t>(std::max(0, list->num_values)));
   UiButton* current = nullptr;
-  for (int i = 0; i < list->num_values; ++i) {
-    const char* text = list->values[i] != nullptr ? list->values[i] : "";
-    UiButton* button = UI_NewButton(text);
+  for (int i = 0; i < Count(list); ++i) {
+    UiButton* button = UI_NewButton(list->values[static_cast<std::size_t>(i)].c_str());
     UI_TableAdd(window, button);
-    PopupChoice& choice = popup->choices[static_cast<std::size_t>(i)];
-    choice.popup = popup.get();
-    choice.index = i;
-    UI_Connect(button, "pressed", ChoiceTaken, &choice);
+    popup->buttons.push_back(button);
+    UI_Connect(button, "pressed", ChoiceTaken, popup.get());
     if (i == *list->variable) {
       current = button;
     }
@@ -121,10 +118,8 @@ void OpenPopup(UiDropdownList* list) {
 
 void DropdownMeasure(UiDropdownList* list) {
   int longest = 0;
-  for (int i = 0; i < list->num_values; ++i) {
-    if (list->values[i] != nullptr) {
-      longest = std::max(longest, UI_Utf8Length(list->values[i]));
-    }
+  for (const std::string& value : list->values) {
+    longest = std::max(longest, UI_Utf8Length(value.c_str()));
   }
   list->w = longest;
   list->h = 1;
@@ -151,23 +146,20 @@ void DropdownMouse(UiDropdownList* list, int, int, int button) {
   }
 }
 
-const UiWidgetClass kDropdownClass = UI_WidgetClassOf<UiDropdownList,
-                                                      UI_Selectable,
-                                                      DropdownMeasure,
-                                                      DropdownDraw,
-                                                      DropdownKey,
-                                                      nullptr,
-                                                      DropdownMouse,
-                                                      nullptr,
-                                                      nullptr>;
+constexpr UiWidgetClass kDropdownClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<DropdownMeasure>,
+    .draw = UI_Slot<DropdownDraw>,
+    .key_press = UI_Slot<DropdownKey>,
+    .mouse_press = UI_Slot<DropdownMouse>,
+});
 
 }  // namespace
 
-UiDropdownList* UI_NewDropdownList(int32_t* variable, const char* const* values, int count) {
+UiDropdownList* UI_NewDropdownList(int32_t* variable, std::vector<std::string> values) {
   UiDropdownList* list = UI_AllocWidget<UiDropdownList>();
   UI_WidgetInit(list, &kDropdownClass);
   list->variable = variable;
-  list->values = values;
-  list->num_values = std::max(0, count);
+  list->values = std::move(values);
   return list;
 }

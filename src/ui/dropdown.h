@@ -2,14 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ui/widget.h"
 
 struct UiDropdownList : UiWidget {
-  int32_t* variable = nullptr;          // the chosen index; not owned
-  const char* const* values = nullptr;  // not owned: must outlive the widget
-  int32_t num_values = 0;
+  int32_t* variable = nullptr;  // the chosen index; not owned
+  std::vector<std::string> values;
 };
 
-// An index outside 0..count-1 shows as "???".
-UiDropdownList* UI_NewDropdownList(int32_t* variable, const char* const* values, int count);
+// An index outside the values shows as "???".
+UiDropdownList* UI_NewDropdownList(int32_t* variable, std::vector<std::string> values);

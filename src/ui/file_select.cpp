@@ -1,8 +1,11 @@
 // File selectors: a path input box behind a ≡ mark, with the native dialog step when one exists.
 #include "ui/file_select.h"
 
+#include <utility>
+
 #include "keycodes.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 
@@ -18,7 +21,9 @@ struct FileDialogState {
   UiFileDialogHook hook = nullptr;
 };
 
-FileDialogState dialog;
+FileDialogState& Dialog() {
+  return STATE_Module<FileDialogState, ResetOrder::kWindows>();
+}
 
 void InnerChanged(UiWidget*, void* user_data) {
   UI_Emit(static_cast<UiFileSelector*>(user_data), "changed");
@@ -81,45 +86,46 @@ void SelectorDestroy(UiFileSelector* selector) {
   selector->inputbox = nullptr;
 }
 
-const UiWidgetClass kFileSelectorClass = UI_WidgetClassOf<UiFileSelector,
-                                                          UI_Selectable,
-                                                          SelectorMeasure,
-                                                          SelectorDraw,
-                                                          SelectorKey,
-                                                          SelectorDestroy,
-                                                          SelectorMouse,
-                                                          nullptr,
-                                                          SelectorFocus>;
+constexpr UiWidgetClass kFileSelectorClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<SelectorMeasure>,
+    .draw = UI_Slot<SelectorDraw>,
+    .key_press = UI_Slot<SelectorKey>,
+    .destroy = UI_Slot<SelectorDestroy>,
+    .mouse_press = UI_Slot<SelectorMouse>,
+    .focus_changed = UI_Slot<SelectorFocus>,
+});
 
 }  // namespace
 
 UiFileSelector* UI_NewFileSelector(std::optional<std::string>* variable,
                                    int width,
-                                   const char* prompt,
-                                   const char* const* extensions) {
+                                   std::string prompt,
+                                   std::vector<std::string> extensions) {
   UiFileSelector* selector = UI_AllocWidget<UiFileSelector>();
   UI_WidgetInit(selector, &kFileSelectorClass);
   selector->inputbox = UI_NewInputBox(variable, kMaxPath);
   selector->inputbox->parent = selector;
   selector->size = width;
-  selector->prompt = prompt;
-  selector->extensions = extensions;
+  selector->prompt = std::move(prompt);
+  selector->extensions = std::move(extensions);
   UI_Connect(selector->inputbox, "changed", InnerChanged, selector);
   return selector;
 }
 
 int UI_FileDialogAvailable() {
-  return dialog.hook != nullptr || PLATFORM_HasFileDialog() ? 1 : 0;
+  return Dialog().hook != nullptr || PLATFORM_HasFileDialog() ? 1 : 0;
 }
 
-std::optional<std::string> UI_RunFileDialog(const char* prompt, const char* const* extensions) {
-  if (dialog.hook == nullptr) {
+std::optional<std::string> UI_RunFileDialog(const std::string& prompt,
+                                            const std::vector<std::string>& extensions) {
+  if (Dialog().hook == nullptr) {
     // The platform layer offers no dialog of its own to run.
     return std::nullopt;
   }
-  return dialog.hook(prompt, extensions);
+  return Dialog().hook(prompt, extensions);
 }
 
 void UI_SetFileDialogHook(UiFileDialogHook hook) {
-  dialog.hook = hook;
+  Dialog().hook = hook;
 }

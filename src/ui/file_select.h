@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/input_box.h"
 #include "ui/widget.h"
@@ -14,20 +15,19 @@ inline constexpr char UI_DIRECTORY[] = "__directory__";
 struct UiFileSelector : UiWidget {
   UiInputBox* inputbox = nullptr;  // owned; bound to the same variable
   int32_t size = 0;                // width given at creation
-  const char* prompt = nullptr;    // not owned: the title a native dialog would show
-  // Not owned: extension texts ended by a null entry.
-  const char* const* extensions = nullptr;
+  std::string prompt;              // the title a native dialog would show
+  std::vector<std::string> extensions;
 };
 
 UiFileSelector* UI_NewFileSelector(std::optional<std::string>* variable,
                                    int width,
-                                   const char* prompt,
-                                   const char* const* extensions);
+                                   std::string prompt,
+                                   std::vector<std::string> extensions);
 
 // A native file dialog: shows the prompt, offers files with one of the extensions (or
 // directories for a list holding only UI_DIRECTORY) and returns the chosen path, or nothing.
-using UiFileDialogHook = std::optional<std::string> (*)(const char* prompt,
-                                                        const char* const* extensions);
+using UiFileDialogHook = std::optional<std::string> (*)(const std::string& prompt,
+                                                        const std::vector<std::string>& extensions);
 
 // Installs the dialog the selectors run (null removes it). The platform layer offers none on
 // the supported systems, so without a hook the selectors are plain text input boxes.
@@ -36,4 +36,5 @@ void UI_SetFileDialogHook(UiFileDialogHook hook);
 // Whether a native file dialog can be shown here (1) or not (0).
 int UI_FileDialogAvailable();
 // Runs the native dialog; the chosen path, or nothing (always nothing without a dialog).
-std::optional<std::string> UI_RunFileDialog(const char* prompt, const char* const* extensions);
+std::optional<std::string> UI_RunFileDialog(const std::string& prompt,
+                                            const std::vector<std::string>& extensions);

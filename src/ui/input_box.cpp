@@ -204,15 +204,15 @@ UiInputBox* NewInputBox(const UiWidgetClass* widget_class, int max_chars) {
   return box;
 }
 
-constexpr UiWidgetClass kInputBoxOperations = UI_WidgetClassOf<UiInputBox,
-                                                               UI_Selectable,
-                                                               InputBoxMeasure,
-                                                               InputBoxDraw,
-                                                               InputBoxKey,
-                                                               InputBoxDestroy,
-                                                               InputBoxMouse,
-                                                               nullptr,
-                                                               InputBoxFocus>;
+constexpr UiWidgetClass kInputBoxOperations = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<InputBoxMeasure>,
+    .draw = UI_Slot<InputBoxDraw>,
+    .key_press = UI_Slot<InputBoxKey>,
+    .destroy = UI_Slot<InputBoxDestroy>,
+    .mouse_press = UI_Slot<InputBoxMouse>,
+    .focus_changed = UI_Slot<InputBoxFocus>,
+});
 
 }  // namespace
 

@@ -55,15 +55,11 @@ void LabelDraw(UiLabel* label) {
   }
 }
 
-const UiWidgetClass kLabelClass = UI_WidgetClassOf<UiLabel,
-                                                   UI_NotSelectable,
-                                                   LabelMeasure,
-                                                   LabelDraw,
-                                                   nullptr,
-                                                   nullptr,
-                                                   nullptr,
-                                                   nullptr,
-                                                   nullptr>;
+constexpr UiWidgetClass kLabelClass = UI_WidgetClass({
+    .selectable = UI_NotSelectable,
+    .measure = UI_Slot<LabelMeasure>,
+    .draw = UI_Slot<LabelDraw>,
+});
 
 }  // namespace
 

@@ -39,15 +39,13 @@ void RadioMouse(UiRadioButton* radio, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kRadioClass = UI_WidgetClassOf<UiRadioButton,
-                                                   UI_Selectable,
-                                                   RadioMeasure,
-                                                   RadioDraw,
-                                                   RadioKey,
-                                                   nullptr,
-                                                   RadioMouse,
-                                                   nullptr,
-                                                   nullptr>;
+constexpr UiWidgetClass kRadioClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<RadioMeasure>,
+    .draw = UI_Slot<RadioDraw>,
+    .key_press = UI_Slot<RadioKey>,
+    .mouse_press = UI_Slot<RadioMouse>,
+});
 
 }  // namespace
 

@@ -251,15 +251,16 @@ void PaneDestroy(UiScrollPane* pane) {
   pane->child = nullptr;
 }
 
-const UiWidgetClass kScrollPaneClass = UI_WidgetClassOf<UiScrollPane,
-                                                        PaneSelectable,
-                                                        PaneMeasure,
-                                                        PaneDraw,
-                                                        PaneKey,
-                                                        PaneDestroy,
-                                                        PaneMouse,
-                                                        PaneLayout,
-                                                        PaneFocus>;
+constexpr UiWidgetClass kScrollPaneClass = UI_WidgetClass({
+    .selectable = UI_Slot<PaneSelectable>,
+    .measure = UI_Slot<PaneMeasure>,
+    .draw = UI_Slot<PaneDraw>,
+    .key_press = UI_Slot<PaneKey>,
+    .destroy = UI_Slot<PaneDestroy>,
+    .mouse_press = UI_Slot<PaneMouse>,
+    .layout = UI_Slot<PaneLayout>,
+    .focus_changed = UI_Slot<PaneFocus>,
+});
 
 }  // namespace
 

@@ -26,15 +26,11 @@ void SeparatorDraw(UiSeparator* separator) {
 
 }  // namespace
 
-const UiWidgetClass ui_separator_class = UI_WidgetClassOf<UiSeparator,
-                                                          UI_NotSelectable,
-                                                          SeparatorMeasure,
-                                                          SeparatorDraw,
-                                                          nullptr,
-                                                          nullptr,
-                                                          nullptr,
-                                                          nullptr,
-                                                          nullptr>;
+constexpr UiWidgetClass ui_separator_class = UI_WidgetClass({
+    .selectable = UI_NotSelectable,
+    .measure = UI_Slot<SeparatorMeasure>,
+    .draw = UI_Slot<SeparatorDraw>,
+});
 
 UiSeparator* UI_NewSeparator(const char* title) {
   UiSeparator* separator = UI_AllocWidget<UiSeparator>();

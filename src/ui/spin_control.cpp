@@ -218,15 +218,14 @@ void SpinFocus(UiSpinControl* spin, int) {
   Commit(spin);
 }
 
-const UiWidgetClass kSpinClass = UI_WidgetClassOf<UiSpinControl,
-                                                  UI_Selectable,
-                                                  SpinMeasure,
-                                                  SpinDraw,
-                                                  SpinKey,
-                                                  nullptr,
-                                                  SpinMouse,
-                                                  nullptr,
-                                                  SpinFocus>;
+constexpr UiWidgetClass kSpinClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<SpinMeasure>,
+    .draw = UI_Slot<SpinDraw>,
+    .key_press = UI_Slot<SpinKey>,
+    .mouse_press = UI_Slot<SpinMouse>,
+    .focus_changed = UI_Slot<SpinFocus>,
+});
 
 UiSpinControl* NewSpin(int32_t kind) {
   UiSpinControl* spin = UI_AllocWidget<UiSpinControl>();

@@ -14,15 +14,12 @@ int StrutKey(UiStrut*, int) {
   return 0;
 }
 
-const UiWidgetClass kStrutClass = UI_WidgetClassOf<UiStrut,
-                                                   UI_NotSelectable,
-                                                   StrutMeasure,
-                                                   StrutDraw,
-                                                   StrutKey,
-                                                   nullptr,
-                                                   nullptr,
-                                                   nullptr,
-                                                   nullptr>;
+constexpr UiWidgetClass kStrutClass = UI_WidgetClass({
+    .selectable = UI_NotSelectable,
+    .measure = UI_Slot<StrutMeasure>,
+    .draw = UI_Slot<StrutDraw>,
+    .key_press = UI_Slot<StrutKey>,
+});
 
 }  // namespace
 

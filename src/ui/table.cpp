@@ -15,10 +15,18 @@ namespace {
 using Span = ui_detail::CellSpan;
 using Sizes = ui_detail::TableSizes;
 
-// The window layout in progress (see ui_detail::LayoutPass); 0 while none is.
-uint64_t layout_pass = 0;
-uint64_t last_layout_pass = 0;
-int layout_depth = 0;
+// The window layout in progress (see ui_detail::LayoutPass). Needs no reset: it is back to no
+// pass whenever no layout runs.
+struct LayoutState {
+  uint64_t pass = 0;  // 0 while none is
+  uint64_t last_pass = 0;
+  int depth = 0;
+};
+
+LayoutState& Layout() {
+  static LayoutState state;
+  return state;
+}
 
 bool IsSpanMarker(const UiWidget* cell) {
   return cell == UI_CELL_SPAN_RIGHT || cell == UI_CELL_SPAN_DOWN;
@@ -65,8 +73,8 @@ Span SpanOf(const UiTable* table, int column, int row) {
   const int first = row * table->columns + column;
   const bool alone_in_row = column + 1 >= table->columns ||
                             (first + 1 < count && table->widgets[first + 1] != UI_CELL_SPAN_RIGHT);
-  const bool alone_in_column =
-      first + table->columns >= count || table->widgets[first + table->columns] != UI_CELL_SPAN_DOWN;
+  const bool alone_in_column = first + table->columns >= count ||
+                               table->widgets[first + table->columns] != UI_CELL_SPAN_DOWN;
   if (alone_in_row && alone_in_column) {
     return Span{1, 1};
   }
@@ -153,11 +161,11 @@ const Sizes& ComputeSizes(UiTable* table) {
 // time did; so the first measurement of a table in that layout stands for the later ones,
 // which would otherwise measure its subtree again at every level above it.
 const Sizes& MeasuredSizes(UiTable* table) {
-  if (layout_pass != 0 && table->sizes.measured_in == layout_pass) {
+  if (Layout().pass != 0 && table->sizes.measured_in == Layout().pass) {
     return table->sizes;
   }
   const Sizes& sizes = ComputeSizes(table);
-  table->sizes.measured_in = layout_pass;
+  table->sizes.measured_in = Layout().pass;
   return sizes;
 }
 
@@ -431,15 +439,16 @@ UiWidget* NewColumnStrut(UiTable* table) {
 
 }  // namespace
 
-const UiWidgetClass ui_table_class = UI_WidgetClassOf<UiTable,
-                                                      TableSelectable,
-                                                      TableMeasure,
-                                                      TableDraw,
-                                                      TableKeyPress,
-                                                      TableDestroy,
-                                                      TableMousePress,
-                                                      TableLayout,
-                                                      TableFocusChanged>;
+constexpr UiWidgetClass ui_table_class = UI_WidgetClass({
+    .selectable = UI_Slot<TableSelectable>,
+    .measure = UI_Slot<TableMeasure>,
+    .draw = UI_Slot<TableDraw>,
+    .key_press = UI_Slot<TableKeyPress>,
+    .destroy = UI_Slot<TableDestroy>,
+    .mouse_press = UI_Slot<TableMousePress>,
+    .layout = UI_Slot<TableLayout>,
+    .focus_changed = UI_Slot<TableFocusChanged>,
+});
 
 UiTable* UI_TableNew(int columns) {
   UiTable* table = UI_AllocWidget<UiTable>();
@@ -581,14 +590,14 @@ void UI_TableSizes(UiTable* table,
 namespace ui_detail {
 
 LayoutPass::LayoutPass() {
-  if (layout_depth++ == 0) {
-    layout_pass = ++last_layout_pass;
+  if (Layout().depth++ == 0) {
+    Layout().pass = ++Layout().last_pass;
   }
 }
 
 LayoutPass::~LayoutPass() {
-  if (--layout_depth == 0) {
-    layout_pass = 0;
+  if (--Layout().depth == 0) {
+    Layout().pass = 0;
   }
 }
 

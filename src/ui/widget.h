@@ -19,14 +19,14 @@ constexpr int UI_ALIGN_END = 2;
 // measure and draw are required. destroy frees what the widget owns beyond its own members
 // (children, above all); the record itself is freed by UI_WidgetFree.
 struct UiWidgetClass {
-  int (*selectable)(UiWidget* widget);
-  void (*measure)(UiWidget* widget);
-  void (*draw)(UiWidget* widget);
-  int (*key_press)(UiWidget* widget, int key);
-  void (*destroy)(UiWidget* widget);
-  void (*mouse_press)(UiWidget* widget, int x, int y, int button);
-  void (*layout)(UiWidget* widget);
-  void (*focus_changed)(UiWidget* widget, int focused);
+  int (*selectable)(UiWidget* widget) = nullptr;
+  void (*measure)(UiWidget* widget) = nullptr;
+  void (*draw)(UiWidget* widget) = nullptr;
+  int (*key_press)(UiWidget* widget, int key) = nullptr;
+  void (*destroy)(UiWidget* widget) = nullptr;
+  void (*mouse_press)(UiWidget* widget, int x, int y, int button) = nullptr;
+  void (*layout)(UiWidget* widget) = nullptr;
+  void (*focus_changed)(UiWidget* widget, int focused) = nullptr;
 };
 
 using UiSignalHandler = void (*)(UiWidget* widget, void* user_data);
@@ -72,87 +72,49 @@ namespace ui_detail {
 // Ends the program through I_Error, naming the function whose allocation failed.
 [[noreturn]] void OutOfMemory(const char* function, std::size_t bytes);
 
-// Each slot's adapter turns a kind's own function (taking Kind* or UiWidget*) into the slot's
-// UiWidget* signature; nullptr leaves the slot empty.
-template <typename Kind, auto Fn>
-constexpr bool kEmpty = std::is_null_pointer_v<decltype(Fn)>;
+// Turns a kind's own function, whose first parameter is the kind's record (Kind*) or UiWidget*,
+// into the slot signature that takes UiWidget*.
+template <typename Function>
+struct Slot;
 
-template <typename Kind, auto Fn>
-constexpr int (*Selectable())(UiWidget*) {
-  if constexpr (kEmpty<Kind, Fn>) {
-    return nullptr;
-  } else {
-    return [](UiWidget* w) -> int { return Fn(static_cast<Kind*>(w)); };
+template <typename Result, typename Kind, typename... Args>
+struct Slot<Result (*)(Kind*, Args...)> {
+  static_assert(std::is_base_of_v<UiWidget, Kind>, "a widget kind derives from UiWidget");
+  template <auto Fn>
+  static constexpr Result (*Make())(UiWidget*, Args...) {
+    return [](UiWidget* widget, Args... args) -> Result {
+      return Fn(static_cast<Kind*>(widget), args...);
+    };
   }
-}
+};
 
-template <typename Kind, auto Fn>
-constexpr void (*Plain())(UiWidget*) {
-  if constexpr (kEmpty<Kind, Fn>) {
-    return nullptr;
-  } else {
-    return [](UiWidget* w) { Fn(static_cast<Kind*>(w)); };
-  }
-}
-
-template <typename Kind, auto Fn>
-constexpr int (*KeyPress())(UiWidget*, int) {
-  if constexpr (kEmpty<Kind, Fn>) {
-    return nullptr;
-  } else {
-    return [](UiWidget* w, int key) -> int { return Fn(static_cast<Kind*>(w), key); };
-  }
-}
-
-template <typename Kind, auto Fn>
-constexpr void (*MousePress())(UiWidget*, int, int, int) {
-  if constexpr (kEmpty<Kind, Fn>) {
-    return nullptr;
-  } else {
-    return [](UiWidget* w, int x, int y, int b) { Fn(static_cast<Kind*>(w), x, y, b); };
-  }
-}
-
-template <typename Kind, auto Fn>
-constexpr void (*FocusChanged())(UiWidget*, int) {
-  if constexpr (kEmpty<Kind, Fn>) {
-    return nullptr;
-  } else {
-    return [](UiWidget* w, int focused) { Fn(static_cast<Kind*>(w), focused); };
-  }
-}
+// Marks a table without a required operation: calling it is never a constant expression.
+void RequiredOperationMissing(const char* which);
 
 }  // namespace ui_detail
 
-// A kind's class table, built from its own functions in slot order (nullptr for an empty
-// slot). Functions may take Kind* or UiWidget*, so no cast is written by the kind:
+// A kind's own function as a slot of its class table, so that no kind writes a cast:
 //
-//   const UiWidgetClass kLabelClass = UI_WidgetClassOf<UiLabel, UI_NotSelectable, LabelMeasure,
-//       LabelDraw, nullptr, LabelDestroy, nullptr, nullptr, nullptr>;
-template <typename Kind,
-          auto Selectable,
-          auto Measure,
-          auto Draw,
-          auto KeyPress,
-          auto Destroy,
-          auto MousePress,
-          auto Layout,
-          auto FocusChanged>
-inline constexpr UiWidgetClass UI_WidgetClassOf = [] {
-  static_assert(std::is_base_of_v<UiWidget, Kind>, "a widget kind derives from UiWidget");
-  static_assert(!ui_detail::kEmpty<Kind, Measure>, "measure is required");
-  static_assert(!ui_detail::kEmpty<Kind, Draw>, "draw is required");
-  return UiWidgetClass{
-      ui_detail::Selectable<Kind, Selectable>(),
-      ui_detail::Plain<Kind, Measure>(),
-      ui_detail::Plain<Kind, Draw>(),
-      ui_detail::KeyPress<Kind, KeyPress>(),
-      ui_detail::Plain<Kind, Destroy>(),
-      ui_detail::MousePress<Kind, MousePress>(),
-      ui_detail::Plain<Kind, Layout>(),
-      ui_detail::FocusChanged<Kind, FocusChanged>(),
-  };
-}();
+//   constexpr UiWidgetClass kLabelClass = UI_WidgetClass({
+//       .selectable = UI_NotSelectable,
+//       .measure = UI_Slot<LabelMeasure>,  // void LabelMeasure(UiLabel*)
+//       .draw = UI_Slot<LabelDraw>,
+//   });
+template <auto Fn>
+inline constexpr auto UI_Slot = ui_detail::Slot<decltype(Fn)>::template Make<Fn>();
+
+// A class table checked when it is compiled: measure and draw are required; the slots left out
+// of the initialiser are empty. A kind's functions live in its file's anonymous namespace: the
+// address of a function shared between files is no constant to a sanitizer build.
+consteval UiWidgetClass UI_WidgetClass(UiWidgetClass table) {
+  if (table.measure == nullptr) {
+    ui_detail::RequiredOperationMissing("measure");
+  }
+  if (table.draw == nullptr) {
+    ui_detail::RequiredOperationMissing("draw");
+  }
+  return table;
+}
 
 // Allocates a zero-initialised record of a kind; the kind's constructor then calls
 // UI_WidgetInit (or UI_TableInit) and fills its own fields. An allocation failure ends the

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "keycodes.h"
 #include "platform/platform.h"
@@ -46,8 +47,7 @@ bool Contains(const UiWidget* widget, int column, int row) {
 // Window actions.
 
 void ActionMeasure(UiWindowAction* action) {
-  action->w =
-      UI_Utf8Length(action->label.c_str()) + UI_Utf8Length(KeyText(action->key).text) + 3;
+  action->w = UI_Utf8Length(action->label.c_str()) + UI_Utf8Length(KeyText(action->key).text) + 3;
   action->h = 1;
 }
 
@@ -83,15 +83,13 @@ void ActionMouse(UiWindowAction* action, int, int, int mouse_key) {
   }
 }
 
-const UiWidgetClass kActionClass = UI_WidgetClassOf<UiWindowAction,
-                                                    UI_Selectable,
-                                                    ActionMeasure,
-                                                    ActionDraw,
-                                                    ActionKey,
-                                                    nullptr,
-                                                    ActionMouse,
-                                                    nullptr,
-                                                    nullptr>;
+constexpr UiWidgetClass kActionClass = UI_WidgetClass({
+    .selectable = UI_Selectable,
+    .measure = UI_Slot<ActionMeasure>,
+    .draw = UI_Slot<ActionDraw>,
+    .key_press = UI_Slot<ActionKey>,
+    .mouse_press = UI_Slot<ActionMouse>,
+});
 
 void CloseWindowPressed(UiWidget*, void* window) {
   UI_WindowClose(static_cast<UiWindow*>(window));
@@ -165,8 +163,8 @@ void UI_WindowPlace(UiWindow* window, int horiz_align, int vert_align, int x, in
   window->y_anchor = y;
 }
 
-void UI_WindowSetHelp(UiWindow* window, const char* help_url) {
-  window->help_url = help_url;
+void UI_WindowSetHelp(UiWindow* window, std::optional<std::string> help_url) {
+  window->help_url = std::move(help_url);
 }
 
 void UI_WindowKeyHook(UiWindow* window, UiKeyHook hook, void* user_data) {
@@ -197,8 +195,8 @@ UiWindow* UI_MessageBox(const char* title, const char* format, ...) {
 }
 
 void UI_WindowOpenHelp(UiWindow* window) {
-  if (window != nullptr && window->help_url != nullptr) {
-    UI_OpenHelpPage(window->help_url);
+  if (window != nullptr && window->help_url) {
+    UI_OpenHelpPage(window->help_url->c_str());
   }
 }
 

@@ -45,7 +45,7 @@ struct UiWindow : UiTable {
   int32_t window_y = 0;
   int32_t window_w = 0;
   int32_t window_h = 0;
-  const char* help_url = nullptr;  // not owned: must outlive the window
+  std::optional<std::string> help_url;
 };
 
 // Windows.
@@ -53,7 +53,7 @@ UiWindow* UI_NewWindow(const char* title);  // title may be null
 void UI_WindowClose(UiWindow* window);
 void UI_WindowSetAction(UiWindow* window, int slot, UiWindowAction* action);
 void UI_WindowPlace(UiWindow* window, int horiz_align, int vert_align, int x, int y);
-void UI_WindowSetHelp(UiWindow* window, const char* help_url);
+void UI_WindowSetHelp(UiWindow* window, std::optional<std::string> help_url);
 void UI_WindowKeyHook(UiWindow* window, UiKeyHook hook, void* user_data);
 void UI_WindowClickHook(UiWindow* window, UiClickHook hook, void* user_data);
 UiWindow* UI_MessageBox(const char* title, const char* format, ...)
@@ -86,5 +86,3 @@ void UI_RunLoop();
 // One pass of the main loop that never blocks: routes the queued input, then either ends the
 // loop (no window left) or draws the desktop and runs the ticker. Returns 1 while a window is open.
 int UI_RunLoopOnce();
-// Closes every window and forgets the title and the ticker, for a fresh desktop in tests.
-void UI_ResetDesktop();

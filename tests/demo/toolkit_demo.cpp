@@ -208,9 +208,6 @@ struct DemoState {
 
 DemoState demo;
 
-const char* const kDropdownValues[] = {"Nearest", "Linear", "Best", "Software", "OpenGL"};
-const char* const kWadExtensions[] = {"wad", nullptr};
-
 void OnPressMe(UiWidget* /*button*/, void* /*user_data*/) {
   ++demo.presses;
   UI_SetLabel(demo.press_label, ("Pressed " + std::to_string(demo.presses) + " times").c_str());
@@ -242,14 +239,15 @@ UiWidget* ConditionalRow() {
 }
 
 UiWidget* ValueTable() {
-  demo.dropdown = UI_NewDropdownList(&demo.choice, kDropdownValues, 5);
+  demo.dropdown =
+      UI_NewDropdownList(&demo.choice, {"Nearest", "Linear", "Best", "Software", "OpenGL"});
   UiTable* table = UI_TableNew(2);
   UI_TableColumnWidths(table, 12, 0);
   UI_TableAddAll(table, UI_NewLabel("Text"), UI_NewInputBox(&demo.name, 20), UI_NewLabel("Integer"),
                  UI_NewIntInputBox(&demo.number, 6), UI_NewLabel("Spin"),
                  UI_NewSpinControl(&demo.spin, 0, 32), UI_NewLabel("Float spin"),
                  UI_NewFloatSpinControl(&demo.ratio, 1.0f, 5.0f), UI_NewLabel("File"),
-                 UI_NewFileSelector(&demo.path, 22, "Choose a WAD file", kWadExtensions),
+                 UI_NewFileSelector(&demo.path, 22, "Choose a WAD file", {"wad"}),
                  UI_NewLabel("Dropdown"), demo.dropdown, nullptr);
   return table;
 }

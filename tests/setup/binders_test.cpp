@@ -15,7 +15,8 @@
 
 namespace {
 
-using namespace sandbox;  // the game bits
+using namespace sandbox;
+using namespace games;  // the game bits and the games
 constexpr unsigned kAll = kAllGames;
 
 struct IntCase {
@@ -129,9 +130,9 @@ const std::vector<TextCase>& TextCases() {
   return cases;
 }
 
-class BindersTest : public sandbox::ConfigSandbox, public ::testing::WithParamInterface<GameFiles> {
+class BindersTest : public sandbox::ConfigSandbox, public ::testing::WithParamInterface<TestGame> {
  protected:
-  void BindFor(const GameFiles& game) {
+  void BindFor(const TestGame& game) {
     SETUP_SetGame(SETUP_GameTable()[game.table_index]);
     ASSERT_EQ(SETUP_Mission(), SETUP_GameTable()[game.table_index].mission);
     SETUP_BindAllVariables();
@@ -163,7 +164,7 @@ TEST_P(BindersTest, EachVariableReachesTheStorageItsWindowEdits) {
   const bool chat = GetParam().bit != kTorvin;
   const bool eight = GetParam().bit == kUlvar;
   EXPECT_EQ(CFG_SetValue("key_multi_msgplayer1", "30"), chat ? 1 : 0);
-  EXPECT_EQ(key_multi_msgplayer[0], chat ? 'a' : 0);
+  EXPECT_EQ(CTL_Controls().key_multi_msgplayer[0], chat ? 'a' : 0);
   EXPECT_EQ(CFG_SetValue("key_multi_msgplayer4", "31"), chat ? 1 : 0);
   EXPECT_EQ(CFG_SetValue("key_multi_msgplayer5", "30"), eight ? 1 : 0);
   EXPECT_EQ(CFG_SetValue("key_multi_msgplayer8", "31"), eight ? 1 : 0);
@@ -190,7 +191,7 @@ TEST_P(BindersTest, IdentityHoldsNoTextUntilTheDefaultsAreSet) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllGames, BindersTest, ::testing::ValuesIn(kGameFiles), GameName);
+INSTANTIATE_TEST_SUITE_P(AllGames, BindersTest, ::testing::ValuesIn(kGames), PatternName);
 
 using IdentityTest = sandbox::ConfigSandbox;
 

@@ -26,36 +26,11 @@
 #include "setup/multi_identity.h"
 #include "setup/sound.h"
 #include "setup/startup.h"
+#include "state_reset.h"
+#include "support/captured_output.h"
+#include "test_games.h"
 
 namespace sandbox {
-
-// One bit per game, for tables of the games that bind a key.
-enum GameBit : unsigned { kMurk = 1, kVeyloth = 2, kUlvar = 4, kTorvin = 8 };
-inline constexpr unsigned kAllGames = kMurk | kVeyloth | kUlvar | kTorvin;
-
-// A game as the tests name it: its "-game" pattern, its row of the game table, its two files.
-struct GameFiles {
-  const char* pattern;
-  GameBit bit;
-  int table_index;
-  const char* main_file;
-  const char* extra_file;
-};
-
-inline constexpr GameFiles kGameFiles[] = {
-    {"murk", kMurk, 0, "default.cfg", "quince-murk.cfg"},
-    {"veyloth", kVeyloth, 1, "veyloth.cfg", "quince-veyloth.cfg"},
-    {"ulvar", kUlvar, 2, "ulvar.cfg", "quince-ulvar.cfg"},
-    {"torvin", kTorvin, 3, "torvin.cfg", "quince-torvin.cfg"},
-};
-
-inline void PrintTo(const GameFiles& game, std::ostream* out) {
-  *out << game.pattern;
-}
-
-inline std::string GameName(const ::testing::TestParamInfo<GameFiles>& info) {
-  return info.param.pattern;
-}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -93,20 +68,14 @@ inline std::filesystem::path BuiltProgram() {
 }
 
 // Every program-wide state the start-up touches goes back to its initial values, so that the
-// tests also pass when one process runs them all.
+// tests also pass when one process runs them all. The modules that register their resets are
+// reset together; the others by name.
 inline void ResetProgramState() {
+  STATE_ResetAll();
   ARG_Reset();
   CFG_Reset();
-  CTL_ResetDefaults();
   SETUP_ResetGameChoice();
-  SETUP_DisplayVariables() = {};
-  SETUP_SoundVariables() = {};
-  SETUP_KeyboardVariables() = {};
-  SETUP_MouseVariables() = {};
   SETUP_JoystickVariables() = {};
-  SETUP_CompatVariables() = {};
-  SETUP_ExtraFeatures() = {};
-  MULTI_Identity() = {};
 }
 
 class ConfigSandbox : public ::testing::Test {
@@ -141,11 +110,7 @@ class ConfigSandbox : public ::testing::Test {
   }
 
   // Binds and reads the chosen game's configuration; its progress lines are not shown.
-  void InitConfigQuietly() {
-    testing::internal::CaptureStdout();
-    SETUP_InitConfig();
-    testing::internal::GetCapturedStdout();
-  }
+  void InitConfigQuietly() { Quietly([] { SETUP_InitConfig(); }); }
 
   void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;

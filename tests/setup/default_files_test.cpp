@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "config.h"
-#include "game/games.h"
 #include "config_sandbox.h"
+#include "game/games.h"
 #include "misc.h"
 #include "platform/platform.h"
 #include "setup/multi_identity.h"
@@ -34,7 +34,7 @@ void ExpectRandomName(const std::string& quoted) {
 }
 
 class DefaultFilesTest : public sandbox::ConfigSandbox,
-                         public ::testing::WithParamInterface<sandbox::GameFiles> {
+                         public ::testing::WithParamInterface<games::TestGame> {
  protected:
   // Compares the written file with the expected one line by line. In the expected text
   // @PATH_SEP@ stands for the platform's path separator, @MUSIC_PACK_DIR@ for the music-pack
@@ -79,7 +79,7 @@ TEST_P(DefaultFilesTest, WrittenFromNoFilesHoldExactlyTheDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(AllGames,
                          DefaultFilesTest,
-                         ::testing::ValuesIn(sandbox::kGameFiles),
-                         sandbox::GameName);
+                         ::testing::ValuesIn(games::kGames),
+                         games::PatternName);
 
 }  // namespace

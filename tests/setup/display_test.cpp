@@ -11,11 +11,11 @@
 #include "menu_fixture.h"
 #include "setup/display.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "window_rows.h"
 
 namespace {
 
-using rows::InnerRows;
 using rows::Press;
 
 // Every size button on the screen rows of the window, in reading order: its label, with a "*"
@@ -102,8 +102,7 @@ TEST_F(DisplayWindowTest, WindowIsPlacedWithItsHelpPageAndAdvancedAction) {
   EXPECT_EQ(window->window_x, 40 - window->window_w / 2);
   // A column of 42 cells inside the frame's two-cell margins.
   EXPECT_EQ(window->window_w, 42 + 4);
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-display");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-display");
   ASSERT_NE(window->actions[UI_ACTION_CENTRE], nullptr);
   EXPECT_EQ(window->actions[UI_ACTION_CENTRE]->label, "Advanced");
   EXPECT_EQ(InnerRows(window).back(), " ESC=Close     A=Advanced      ENTER=Select");
@@ -113,8 +112,7 @@ TEST_F(DisplayWindowTest, WindowIsPlacedWithItsHelpPageAndAdvancedAction) {
   ASSERT_NE(advanced, window);
   UI_DrawDesktop();
   EXPECT_EQ(advanced->title, "Advanced display options");
-  ASSERT_NE(advanced->help_url, nullptr);
-  EXPECT_EQ(std::string(advanced->help_url), std::string(CFG_HelpBase()) + "setup-display");
+  EXPECT_EQ(advanced->help_url, std::string(CFG_HelpBase()) + "setup-display");
   EXPECT_EQ(advanced->window_w, 40 + 4);
 }
 

@@ -10,6 +10,7 @@
 
 #include "keycodes.h"
 #include "setup/joystick.h"
+#include "support/captured_output.h"
 #include "support/screen_text.h"
 #include "ui/table.h"
 #include "ui/window.h"
@@ -267,9 +268,7 @@ TEST_F(JoystickAxisTest, AnUncentredAxisIsReportedAndNeverChosen) {
   SDL_JoystickUpdate();
   OpenWidget(JOYSTICK_AXIS_HORIZONTAL);
 
-  testing::internal::CaptureStdout();
-  UI_CalibrateJoystickAxis(widget_, 0, nullptr);
-  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string printed = PrintedBy([&] { UI_CalibrateJoystickAxis(widget_, 0, nullptr); });
   EXPECT_EQ(printed,
             "Ignoring uncentered joystick axis #0: 7000\n"
             "Ignoring uncentered joystick axis #2: -6554\n");
@@ -288,9 +287,7 @@ TEST_F(JoystickAxisTest, TheCentreStageRecordsTheRestingAxes) {
   OpenWidget(JOYSTICK_AXIS_VERTICAL);
   UI_WidgetKey(widget_, KC_ENTER);
   pad.SetAxis(1, -20000);
-  testing::internal::CaptureStdout();
-  pad::Click(pad, 3);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(PrintedBy([&] { pad::Click(pad, 3); }),
             "Ignoring uncentered joystick axis #1: -20000\n");
   pad.SetAxis(1, -32768);
   pad.SetAxis(0, 10000);

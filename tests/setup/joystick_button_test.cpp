@@ -14,12 +14,16 @@
 #include "controls.h"
 #include "keycodes.h"
 #include "setup/joystick.h"
+#include "state_reset.h"
 #include "support/screen_text.h"
 #include "ui/table.h"
 #include "ui/window.h"
 #include "virtual_joystick.h"
 
 namespace {
+
+// The program's control variables.
+CtlControls& controls = CTL_Controls();
 
 using Map = std::array<int, kPhysicalButtonCount>;
 
@@ -56,9 +60,12 @@ class JoystickButtonTest : public pad::PadTest {
 
 TEST_F(JoystickButtonTest, TheListGivesEachActionItsVirtualNumber) {
   const std::vector<int32_t*> expected = {
-      &joyb_fire,       &joyb_use,           &joyb_strafe,         &joyb_speed,
-      &joyb_strafeleft, &joyb_straferight,   &joyb_prevweapon,     &joyb_nextweapon,
-      &joyb_jump,       &joyb_menu_activate, &joyb_toggle_automap,
+      &controls.joyb_fire,           &controls.joyb_use,
+      &controls.joyb_strafe,         &controls.joyb_speed,
+      &controls.joyb_strafeleft,     &controls.joyb_straferight,
+      &controls.joyb_prevweapon,     &controls.joyb_nextweapon,
+      &controls.joyb_jump,           &controls.joyb_menu_activate,
+      &controls.joyb_toggle_automap,
   };
   const auto& list = UI_VirtualButtonList();
   EXPECT_EQ(std::vector<int32_t*>(list.begin(), list.end()), expected);
@@ -92,18 +99,18 @@ TEST_F(JoystickButtonTest, ShowsThePhysicalButtonCountedFromOne) {
 }
 
 TEST_F(JoystickButtonTest, BackspaceAndDeleteUnbind) {
-  OpenInput(&joyb_use);
+  OpenInput(&controls.joyb_use);
   for (int key : {KC_BACKSPACE, KC_DELETE}) {
-    joyb_use = 3;
+    controls.joyb_use = 3;
     EXPECT_EQ(UI_WidgetKey(input_, key), 0);
-    EXPECT_EQ(joyb_use, -1);
+    EXPECT_EQ(controls.joyb_use, -1);
   }
   EXPECT_EQ(UI_WidgetKey(input_, 'b'), 0);
   EXPECT_FALSE(Capturing());
 }
 
 TEST_F(JoystickButtonTest, WithoutAControllerAsksForOneFirst) {
-  OpenInput(&joyb_fire);
+  OpenInput(&controls.joyb_fire);
   EXPECT_EQ(UI_WidgetKey(input_, KC_ENTER), 1);
   EXPECT_TRUE(pad::ScreenShows("Please configure a controller first!"));
   EXPECT_EQ(input_->prompt_window, nullptr);
@@ -112,7 +119,7 @@ TEST_F(JoystickButtonTest, WithoutAControllerAsksForOneFirst) {
 TEST_F(JoystickButtonTest, CapturesTheNextPressAsAVirtualButton) {
   pad::VirtualPad& pad = Attach("Pad", 2, 12, 0);
   Configure(pad);
-  OpenInput(&joyb_jump);
+  OpenInput(&controls.joyb_jump);
   EXPECT_EQ(UI_WidgetKey(input_, KC_ENTER), 1);
   ASSERT_TRUE(Capturing());
   EXPECT_TRUE(pad::ScreenShows("Press the new button on the controller..."));
@@ -120,7 +127,7 @@ TEST_F(JoystickButtonTest, CapturesTheNextPressAsAVirtualButton) {
 
   pad::Click(pad, 11);
   EXPECT_FALSE(Capturing());
-  EXPECT_EQ(joyb_jump, 8);
+  EXPECT_EQ(controls.joyb_jump, 8);
   EXPECT_EQ(PhysicalMap()[8], 11);
   EXPECT_EQ(Shown(), "BUTTON #12|");
   EXPECT_EQ(input_->joystick, nullptr);
@@ -130,8 +137,8 @@ TEST_F(JoystickButtonTest, CapturesTheNextPressAsAVirtualButton) {
 TEST_F(JoystickButtonTest, ALeftClickStartsACaptureAndEscapeCancelsIt) {
   pad::VirtualPad& pad = Attach("Pad", 2, 12, 0);
   Configure(pad);
-  joyb_fire = 0;
-  OpenInput(&joyb_fire);
+  controls.joyb_fire = 0;
+  OpenInput(&controls.joyb_fire);
   UI_WidgetClick(input_, input_->x, input_->y, KC_MOUSE_LEFT);
   ASSERT_TRUE(Capturing());
   UI_DrawDesktop();
@@ -139,7 +146,7 @@ TEST_F(JoystickButtonTest, ALeftClickStartsACaptureAndEscapeCancelsIt) {
   EXPECT_FALSE(Capturing());
   EXPECT_EQ(input_->joystick, nullptr);
   pad::Click(pad, 6);
-  EXPECT_EQ(joyb_fire, 0);
+  EXPECT_EQ(controls.joyb_fire, 0);
   EXPECT_EQ(PhysicalMap()[0], 0);
 }
 
@@ -147,13 +154,13 @@ TEST_F(JoystickButtonTest, APressOfAnyControllerIsTaken) {
   pad::VirtualPad& chosen = Attach("Pad", 2, 12, 0);
   pad::VirtualPad& other = Attach("Other", 2, 12, 0);
   Configure(chosen);
-  OpenInput(&joyb_use);
+  OpenInput(&controls.joyb_use);
   UI_WidgetKey(input_, KC_ENTER);
   // The capture opened only the chosen controller; the other needs a handle for its events,
   // which the fixture holds.
   pad::Click(other, 5);
   EXPECT_FALSE(Capturing());
-  EXPECT_EQ(joyb_use, 1);
+  EXPECT_EQ(controls.joyb_use, 1);
   EXPECT_EQ(PhysicalMap()[1], 5);
 }
 
@@ -169,22 +176,22 @@ TEST_F(JoystickButtonTest, ACapturedButtonIsTakenFromTheOtherActionsUnlessShiftI
   };
   pad::VirtualPad& pad = Attach("Pad", 2, 12, 0);
   Configure(pad);
-  OpenInput(&joyb_jump);
+  OpenInput(&controls.joyb_jump);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shift ? "with Shift" : "without Shift");
-    CTL_ResetDefaults();
-    joyb_fire = 0;
-    joyb_use = 1;
-    joyb_strafe = -1;
-    joyb_speed = -1;
+    controls = {};
+    controls.joyb_fire = 0;
+    controls.joyb_use = 1;
+    controls.joyb_strafe = -1;
+    controls.joyb_speed = -1;
     PhysicalMap() = {3, 3, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     UI_SetModifierSource(c.shift ? ShiftHeld : nullptr);
     UI_WidgetKey(input_, KC_ENTER);
     pad::Click(pad, 3);
     EXPECT_FALSE(Capturing());
-    EXPECT_EQ(joyb_fire, c.fire);
-    EXPECT_EQ(joyb_use, c.use);
-    EXPECT_EQ(joyb_jump, c.jump);
+    EXPECT_EQ(controls.joyb_fire, c.fire);
+    EXPECT_EQ(controls.joyb_use, c.use);
+    EXPECT_EQ(controls.joyb_jump, c.jump);
     EXPECT_EQ(PhysicalMap(), c.map);
   }
 }
@@ -192,28 +199,28 @@ TEST_F(JoystickButtonTest, ACapturedButtonIsTakenFromTheOtherActionsUnlessShiftI
 TEST_F(JoystickButtonTest, APhysicalNumberInAVariableCountsAsAConflictToo) {
   pad::VirtualPad& pad = Attach("Pad", 2, 16, 0);
   Configure(pad);
-  CTL_ResetDefaults();
+  controls = {};
   for (int32_t* variable : UI_VirtualButtonList()) {
     *variable = -1;
   }
-  joyb_nextweapon = 13;  // physical button 13, used directly
-  OpenInput(&joyb_prevweapon);
+  controls.joyb_nextweapon = 13;  // physical button 13, used directly
+  OpenInput(&controls.joyb_prevweapon);
   UI_WidgetKey(input_, KC_ENTER);
   pad::Click(pad, 13);
-  EXPECT_EQ(joyb_nextweapon, -1);
-  EXPECT_EQ(joyb_prevweapon, 6);
+  EXPECT_EQ(controls.joyb_nextweapon, -1);
+  EXPECT_EQ(controls.joyb_prevweapon, 6);
   EXPECT_EQ(PhysicalMap()[6], 13);
 }
 
 TEST_F(JoystickButtonTest, AlwaysRunSurvivesACaptureOfItsNumber) {
   pad::VirtualPad& pad = Attach("Big pad", 2, 32, 0);
   Configure(pad);
-  joyb_speed = 29;
-  OpenInput(&joyb_fire);
+  controls.joyb_speed = 29;
+  OpenInput(&controls.joyb_fire);
   UI_WidgetKey(input_, KC_ENTER);
   pad::Click(pad, 29);
-  EXPECT_EQ(joyb_speed, 29);
-  EXPECT_EQ(joyb_fire, 0);
+  EXPECT_EQ(controls.joyb_speed, 29);
+  EXPECT_EQ(controls.joyb_fire, 0);
   EXPECT_EQ(PhysicalMap()[0], 29);
 }
 

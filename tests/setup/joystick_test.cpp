@@ -19,9 +19,12 @@
 #include "menu_fixture.h"
 #include "setup/joystick_axis.h"
 #include "setup/joystick_button.h"
+#include "state_reset.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "ui/table.h"
 #include "ui/window.h"
 #include "virtual_joystick.h"
@@ -79,13 +82,11 @@ class JoystickWindowTest : public pad::PadTest {
 
   // A press of the pad's button while the choice window waits, with what the choice printed.
   static std::string ChooseWith(pad::VirtualPad& pad, int button) {
-    testing::internal::CaptureStdout();
-    pad::Click(pad, button);
-    return testing::internal::GetCapturedStdout();
+    return PrintedBy([&] { pad::Click(pad, button); });
   }
 
   static std::string ControllerRow(UiWindow* window) {
-    const std::vector<std::string> lines = rows::InnerRows(window);
+    const std::vector<std::string> lines = InnerRows(window);
     return lines.size() > 2 ? lines[2] : "";
   }
 };
@@ -161,14 +162,14 @@ TEST_F(JoystickWindowTest, ShowsTheAxesAndTheButtonsOfTheGame) {
   for (const RowsCase& c : cases) {
     SCOPED_TRACE(c.what);
     SETUP_SetGame(SETUP_GameTable()[c.game]);
-    joyb_speed = c.speed;
+    CTL_Controls().joyb_speed = c.speed;
     UiWindow* window = OpenWindow();
     std::vector<std::string> expected = head;
     expected.insert(expected.end(), c.button_rows.begin(), c.button_rows.end());
     expected.push_back("─");
     expected.push_back(" ESC=Close             T=Test              ENTER=Select");
-    EXPECT_EQ(rows::InnerRows(window), expected) << ScreenDump();
-    EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-gamepad");
+    EXPECT_EQ(InnerRows(window), expected) << ScreenDump();
+    EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-gamepad");
     UI_ResetDesktop();
   }
 }
@@ -177,13 +178,13 @@ TEST_F(JoystickWindowTest, BackspaceOnARowUnbindsIt) {
   UiWindow* window = OpenWindow();
   ASSERT_TRUE(UI_TableSelect(window, AxisFor(window, &SETUP_JoystickVariables().joystick_y_axis)));
   rows::Press(KC_BACKSPACE);
-  ASSERT_TRUE(UI_TableSelect(window, InputFor(window, &joyb_use)));
+  ASSERT_TRUE(UI_TableSelect(window, InputFor(window, &CTL_Controls().joyb_use)));
   rows::Press(KC_DELETE);
-  const std::vector<std::string> lines = rows::InnerRows(window);
+  const std::vector<std::string> lines = InnerRows(window);
   EXPECT_EQ(lines[4], " Forward/backward  (none)");
   EXPECT_EQ(lines[10], " Use               (none)     Strafe Right   (none)");
   EXPECT_EQ(SETUP_JoystickVariables().joystick_y_axis, -1);
-  EXPECT_EQ(joyb_use, -1);
+  EXPECT_EQ(CTL_Controls().joyb_use, -1);
 }
 
 TEST_F(JoystickWindowTest, TheControllerLabelNamesTheDeviceOrSaysWhyNot) {
@@ -289,7 +290,7 @@ TEST_F(JoystickWindowTest, WithNoControllerTheChoiceSaysSoAndUsesNone) {
       "─",
       "                  ESC=Close",
   };
-  EXPECT_EQ(rows::InnerRows(box), expected);
+  EXPECT_EQ(InnerRows(box), expected);
   EXPECT_EQ(vars.use_joystick, 0);
   EXPECT_EQ(vars.joystick_index, -1);
   rows::Press(KC_ESCAPE);
@@ -350,7 +351,7 @@ TEST_F(JoystickWindowTest, AKnownControllerGetsItsReadyMadeSettings) {
   };
   for (const KnownCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CTL_ResetDefaults();
+    CTL_Controls() = {};
     SETUP_JoystickVariables() = {};
     pad::VirtualPad& other = Attach("Some other pad", 2, 4, 0);
     pad::VirtualPad& pad = Attach(c.name, c.axes, c.buttons, c.hats);
@@ -368,9 +369,9 @@ TEST_F(JoystickWindowTest, AKnownControllerGetsItsReadyMadeSettings) {
     EXPECT_EQ(vars.joystick_index, pad.Index());
     EXPECT_EQ(vars.joystick_x_axis, c.x_axis);
     EXPECT_EQ(vars.joystick_y_axis, c.y_axis);
-    EXPECT_EQ(joyb_fire, 0);
+    EXPECT_EQ(CTL_Controls().joyb_fire, 0);
     EXPECT_EQ(vars.PhysicalButtonMap[0], c.fire_button);
-    const std::vector<std::string> lines = rows::InnerRows(window);
+    const std::vector<std::string> lines = InnerRows(window);
     EXPECT_EQ(lines[2], " Controller        " + std::string(c.name).erase(
                                                     std::string(c.name).find_last_not_of(' ') + 1));
     EXPECT_EQ(lines[5], c.turn_row);
@@ -383,18 +384,18 @@ TEST_F(JoystickWindowTest, AKnownControllerGetsItsReadyMadeSettings) {
 }
 
 TEST_F(JoystickWindowTest, AKnownControllerLeavesAlwaysRunOn) {
-  joyb_speed = 29;
+  CTL_Controls().joyb_speed = 29;
   pad::VirtualPad& pad = Attach("PLAYSTATION(R)3 Controller", 4, 19, 0);
   UiWindow* window = OpenWindow();
   PressController(window);
   ChooseWith(pad, 0);
   ASSERT_EQ(UI_TopWindow(), window);
-  EXPECT_EQ(joyb_speed, 29);
+  EXPECT_EQ(CTL_Controls().joyb_speed, 29);
   // Speed takes no virtual button: use follows fire directly.
-  EXPECT_EQ(joyb_fire, 0);
-  EXPECT_EQ(joyb_use, 1);
+  EXPECT_EQ(CTL_Controls().joyb_fire, 0);
+  EXPECT_EQ(CTL_Controls().joyb_use, 1);
   EXPECT_EQ(SETUP_JoystickVariables().PhysicalButtonMap[1], 13);
-  EXPECT_EQ(joyb_menu_activate, 7);
+  EXPECT_EQ(CTL_Controls().joyb_menu_activate, 7);
   EXPECT_EQ(SETUP_JoystickVariables().PhysicalButtonMap[7], 3);
 }
 
@@ -480,9 +481,7 @@ TEST_F(JoystickWindowTest, TheUnknownControllersAxesAreCalibratedOneAfterTheOthe
 
   // Confirmed while still held up: the turn calibration starts at once and counts the held
   // axis as uncentred.
-  testing::internal::CaptureStdout();
-  pad::Click(pad, 2);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(PrintedBy([&] { pad::Click(pad, 2); }),
             "Ignoring uncentered joystick axis #2: 30000\n");
   const JoystickVariables& vars = SETUP_JoystickVariables();
   EXPECT_EQ(vars.joystick_y_axis, 2);
@@ -498,7 +497,7 @@ TEST_F(JoystickWindowTest, TheUnknownControllersAxesAreCalibratedOneAfterTheOthe
   ASSERT_EQ(UI_TopWindow(), window);
   EXPECT_EQ(vars.joystick_x_axis, 0);
   EXPECT_EQ(vars.joystick_x_invert, 0);
-  const std::vector<std::string> lines = rows::InnerRows(window);
+  const std::vector<std::string> lines = InnerRows(window);
   EXPECT_EQ(lines[2], " Controller        Mystery pad");
   EXPECT_EQ(lines[4], " Forward/backward  AXIS #2");
   EXPECT_EQ(lines[5], " Turn left/right   AXIS #0");
@@ -521,7 +520,7 @@ TEST_F(JoystickWindowTest, AbortingTheTurnCalibrationKeepsTheForwardAxis) {
   EXPECT_EQ(vars.joystick_y_invert, 1);
   EXPECT_EQ(vars.joystick_x_axis, 0);
   EXPECT_EQ(vars.use_joystick, 1);
-  EXPECT_EQ(rows::InnerRows(window)[4], " Forward/backward  HAT #0 (vertical)");
+  EXPECT_EQ(InnerRows(window)[4], " Forward/backward  HAT #0 (vertical)");
 }
 
 TEST_F(JoystickWindowTest, EveryWayOutOfTheChoiceShutsTheSubsystemDown) {
@@ -652,7 +651,7 @@ TEST_F(JoystickFromMenuTest, TheWindowShowsAndEditsTheAxesAndButtonsOfTheChosenC
   ASSERT_EQ(UI_TopWindow(), window);
 
   // Toggle Automap takes the menu's button, which the menu then loses.
-  UiJoystickButtonInput* automap = InputFor(window, &joyb_toggle_automap);
+  UiJoystickButtonInput* automap = InputFor(window, &CTL_Controls().joyb_toggle_automap);
   DownTo(window, automap);
   rows::Press(KC_ENTER);
   ASSERT_TRUE(pad::ScreenShows("Press the new button on the controller..."));
@@ -678,9 +677,9 @@ TEST_F(JoystickFromMenuTest, TheWindowShowsAndEditsTheAxesAndButtonsOfTheChosenC
       "─",
       " ESC=Close             T=Test              ENTER=Select",
   };
-  EXPECT_EQ(rows::InnerRows(window), expected) << ScreenDump();
+  EXPECT_EQ(InnerRows(window), expected) << ScreenDump();
   EXPECT_EQ(SETUP_JoystickVariables().joystick_strafe_invert, 0);
-  EXPECT_EQ(joyb_toggle_automap, 10);
+  EXPECT_EQ(CTL_Controls().joyb_toggle_automap, 10);
   EXPECT_EQ(SETUP_JoystickVariables().PhysicalButtonMap[10], 11);
 
   // What was checked as text reached the pixels: the new binding is drawn in bright white.

@@ -15,7 +15,10 @@
 #include "game/games.h"
 #include "keycodes.h"
 #include "setup/key_input.h"
+#include "state_reset.h"
 #include "support/screen_text.h"
+#include "support/window_text.h"
+#include "test_games.h"
 #include "ui/basic_widgets.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
@@ -25,23 +28,12 @@
 
 namespace {
 
-enum GameBit : unsigned { kMurk = 1, kVeyloth = 2, kUlvar = 4, kTorvin = 8 };
-constexpr unsigned kAll = kMurk | kVeyloth | kUlvar | kTorvin;
+// The program's control variables.
+CtlControls& controls = CTL_Controls();
 
-struct Game {
-  const char* name;
-  int table_index;
-  GameBit bit;
-};
-
-constexpr Game kGames[] = {{"Murk", 0, kMurk},
-                           {"Veyloth", 1, kVeyloth},
-                           {"Ulvar", 2, kUlvar},
-                           {"Torvin", 3, kTorvin}};
-
-void PrintTo(const Game& game, std::ostream* out) {
-  *out << game.name;
-}
+using namespace games;  // the game bits and the games
+using Game = TestGame;
+constexpr unsigned kAll = kAllGames;
 
 SDL_Keymod ShiftHeld() {
   return KMOD_LSHIFT;
@@ -135,20 +127,12 @@ Kind* FindLabelled(UiTable* table, const std::string& label) {
   return nullptr;
 }
 
-std::vector<std::string> WindowLines(const UiWindow* window) {
-  std::vector<std::string> lines;
-  for (int row = 0; row < window->window_h; ++row) {
-    lines.push_back(ScreenText(window->window_x, window->window_y + row, window->window_w));
-  }
-  return lines;
-}
-
 class KeyboardWindowTest : public DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    CTL_ResetDefaults();
+    STATE_ResetAll();
     SETUP_KeyboardVariables() = {};
   }
 
@@ -156,12 +140,10 @@ class KeyboardWindowTest : public DesktopTest {
     UI_SetModifierSource(nullptr);
     UI_SetInputMode(UI_INPUT_NORMAL);
     DesktopTest::TearDown();
-    CTL_ResetDefaults();
+    STATE_ResetAll();
     SETUP_KeyboardVariables() = {};
     SETUP_ResetGameChoice();
   }
-
-  static void Choose(const Game& game) { SETUP_SetGame(SETUP_GameTable()[game.table_index]); }
 
   // Opens the keyboard window and draws it.
   static UiWindow* OpenKeyboard() {
@@ -206,10 +188,6 @@ class KeyboardWindowTest : public DesktopTest {
 
 class KeyboardPerGameTest : public KeyboardWindowTest,
                             public ::testing::WithParamInterface<Game> {};
-
-std::string GameName(const ::testing::TestParamInfo<Game>& info) {
-  return info.param.name;
-}
 
 INSTANTIATE_TEST_SUITE_P(Games, KeyboardPerGameTest, ::testing::ValuesIn(kGames), GameName);
 
@@ -256,18 +234,18 @@ TEST_P(KeyboardPerGameTest, MainWindowKeyRowsAreBoundToTheirVariables) {
   Choose(game);
   UiWindow* window = OpenKeyboard();
   std::vector<Entry> expected = {
-      {"Move Forward", &key_up},    {"Strafe Left", &key_strafeleft},
-      {"Move Backward", &key_down}, {"Strafe Right", &key_straferight},
-      {"Turn Left", &key_left},     {"Speed On", &key_speed},
-      {"Turn Right", &key_right},   {"Strafe On", &key_strafe},
+      {"Move Forward", &controls.key_up},    {"Strafe Left", &controls.key_strafeleft},
+      {"Move Backward", &controls.key_down}, {"Strafe Right", &controls.key_straferight},
+      {"Turn Left", &controls.key_left},     {"Speed On", &controls.key_speed},
+      {"Turn Right", &controls.key_right},   {"Strafe On", &controls.key_strafe},
   };
   if (game.bit == kMurk) {
-    expected.push_back({"Jump [*]", &key_jump});
+    expected.push_back({"Jump [*]", &controls.key_jump});
   } else if (game.bit != kVeyloth) {
-    expected.push_back({"Jump", &key_jump});
+    expected.push_back({"Jump", &controls.key_jump});
   }
-  expected.push_back({"Fire/Attack", &key_fire});
-  expected.push_back({"Use", &key_use});
+  expected.push_back({"Fire/Attack", &controls.key_fire});
+  expected.push_back({"Use", &controls.key_use});
   EXPECT_EQ(Entries(window), expected);
 }
 
@@ -292,72 +270,72 @@ const std::vector<GameEntry>& ExtraKeysTable() {
   constexpr unsigned kVUT = kVeyloth | kUlvar | kTorvin;
   static const std::vector<GameEntry> table = {
       {kAll, {" - View - ", nullptr}},
-      {kMurk, {"Look up [*]", &key_lookup}},
-      {kMurk, {"Look down [*]", &key_lookdown}},
-      {kMurk, {"Center view [*]", &key_lookcenter}},
+      {kMurk, {"Look up [*]", &controls.key_lookup}},
+      {kMurk, {"Look down [*]", &controls.key_lookdown}},
+      {kMurk, {"Center view [*]", &controls.key_lookcenter}},
       {kMurk, {" - Movement - ", nullptr}},
-      {kMurk, {"Move Forward (alt.)", &key_alt_up}},
-      {kMurk, {"Move Backward (alt.)", &key_alt_down}},
-      {kMurk, {"Strafe Left (alt.)", &key_alt_strafeleft}},
-      {kMurk, {"Strafe Right (alt.)", &key_alt_straferight}},
-      {kMurk, {"Toggle always run", &key_toggleautorun}},
-      {kMurk, {"Quick Reverse", &key_reverse}},
-      {kVUT, {"Look up", &key_lookup}},
-      {kVUT, {"Look down", &key_lookdown}},
-      {kVUT, {"Center view", &key_lookcenter}},
-      {kMurk | kVeyloth, {"Toggle vert. mouse", &key_togglenovert}},
+      {kMurk, {"Move Forward (alt.)", &controls.key_alt_up}},
+      {kMurk, {"Move Backward (alt.)", &controls.key_alt_down}},
+      {kMurk, {"Strafe Left (alt.)", &controls.key_alt_strafeleft}},
+      {kMurk, {"Strafe Right (alt.)", &controls.key_alt_straferight}},
+      {kMurk, {"Toggle always run", &controls.key_toggleautorun}},
+      {kMurk, {"Quick Reverse", &controls.key_reverse}},
+      {kVUT, {"Look up", &controls.key_lookup}},
+      {kVUT, {"Look down", &controls.key_lookdown}},
+      {kVUT, {"Center view", &controls.key_lookcenter}},
+      {kMurk | kVeyloth, {"Toggle vert. mouse", &controls.key_togglenovert}},
       {kVU, {"", nullptr}},
       {kVU, {" - Flying - ", nullptr}},
-      {kVU, {"Fly up", &key_flyup}},
-      {kVU, {"Fly down", &key_flydown}},
-      {kVU, {"Fly center", &key_flycenter}},
+      {kVU, {"Fly up", &controls.key_flyup}},
+      {kVU, {"Fly down", &controls.key_flydown}},
+      {kVU, {"Fly center", &controls.key_flycenter}},
       {kVUT, {"", nullptr}},
       {kVUT, {" - Inventory - ", nullptr}},
-      {kVUT, {"Inventory left", &key_invleft}},
-      {kVUT, {"Inventory right", &key_invright}},
-      {kTorvin, {"Home", &key_invHome}},
-      {kTorvin, {"End", &key_invEnd}},
-      {kTorvin, {"Query", &key_invquery}},
-      {kTorvin, {"Drop", &key_invDrop}},
-      {kTorvin, {"Show weapons", &key_invPop}},
-      {kTorvin, {"Show mission", &key_mission}},
-      {kTorvin, {"Show keys", &key_invKey}},
-      {kTorvin, {"Use", &key_invUse}},
-      {kTorvin, {"Use health", &key_useHealth}},
-      {kVU, {"Use artifact", &key_useartifact}},
+      {kVUT, {"Inventory left", &controls.key_invleft}},
+      {kVUT, {"Inventory right", &controls.key_invright}},
+      {kTorvin, {"Home", &controls.key_invHome}},
+      {kTorvin, {"End", &controls.key_invEnd}},
+      {kTorvin, {"Query", &controls.key_invquery}},
+      {kTorvin, {"Drop", &controls.key_invDrop}},
+      {kTorvin, {"Show weapons", &controls.key_invPop}},
+      {kTorvin, {"Show mission", &controls.key_mission}},
+      {kTorvin, {"Show keys", &controls.key_invKey}},
+      {kTorvin, {"Use", &controls.key_invUse}},
+      {kTorvin, {"Use health", &controls.key_useHealth}},
+      {kVU, {"Use artifact", &controls.key_useartifact}},
       {kVeyloth, {"", nullptr}},
       {kVeyloth, {" - Artifacts - ", nullptr}},
-      {kVeyloth, {"Quartz Flask", &key_arti_quartz}},
-      {kVeyloth, {"Mystic Urn", &key_arti_urn}},
-      {kVeyloth, {"Timebomb", &key_arti_bomb}},
-      {kVeyloth, {"Tome of Power", &key_arti_tome}},
-      {kVeyloth, {"Ring of Invincibility ", &key_arti_ring}},
-      {kVeyloth, {"Chaos Device", &key_arti_chaosdevice}},
-      {kVeyloth, {"Shadowsphere", &key_arti_shadowsphere}},
-      {kVeyloth, {"Wings of Wrath", &key_arti_wings}},
-      {kVeyloth, {"Torch", &key_arti_torch}},
+      {kVeyloth, {"Quartz Flask", &controls.key_arti_quartz}},
+      {kVeyloth, {"Mystic Urn", &controls.key_arti_urn}},
+      {kVeyloth, {"Timebomb", &controls.key_arti_bomb}},
+      {kVeyloth, {"Tome of Power", &controls.key_arti_tome}},
+      {kVeyloth, {"Ring of Invincibility ", &controls.key_arti_ring}},
+      {kVeyloth, {"Chaos Device", &controls.key_arti_chaosdevice}},
+      {kVeyloth, {"Shadowsphere", &controls.key_arti_shadowsphere}},
+      {kVeyloth, {"Wings of Wrath", &controls.key_arti_wings}},
+      {kVeyloth, {"Torch", &controls.key_arti_torch}},
       {kUlvar, {"", nullptr}},
       {kUlvar, {" - Artifacts - ", nullptr}},
-      {kUlvar, {"One of each", &key_arti_all}},
-      {kUlvar, {"Quartz Flask", &key_arti_health}},
-      {kUlvar, {"Flechette", &key_arti_poisonbag}},
-      {kUlvar, {"Disc of Repulsion", &key_arti_blastradius}},
-      {kUlvar, {"Chaos Device", &key_arti_teleport}},
-      {kUlvar, {"Banishment Device", &key_arti_teleportother}},
-      {kUlvar, {"Porkalator", &key_arti_egg}},
-      {kUlvar, {"Icon of the Defender", &key_arti_invulnerability}},
+      {kUlvar, {"One of each", &controls.key_arti_all}},
+      {kUlvar, {"Quartz Flask", &controls.key_arti_health}},
+      {kUlvar, {"Flechette", &controls.key_arti_poisonbag}},
+      {kUlvar, {"Disc of Repulsion", &controls.key_arti_blastradius}},
+      {kUlvar, {"Chaos Device", &controls.key_arti_teleport}},
+      {kUlvar, {"Banishment Device", &controls.key_arti_teleportother}},
+      {kUlvar, {"Porkalator", &controls.key_arti_egg}},
+      {kUlvar, {"Icon of the Defender", &controls.key_arti_invulnerability}},
       {kVUT, {"", nullptr}},
       {kAll, {" - Weapons - ", nullptr}},
-      {kAll, {"Weapon 1", &key_weapon1}},
-      {kAll, {"Weapon 2", &key_weapon2}},
-      {kAll, {"Weapon 3", &key_weapon3}},
-      {kAll, {"Weapon 4", &key_weapon4}},
-      {kAll, {"Weapon 5", &key_weapon5}},
-      {kAll, {"Weapon 6", &key_weapon6}},
-      {kAll, {"Weapon 7", &key_weapon7}},
-      {kAll, {"Weapon 8", &key_weapon8}},
-      {kAll, {"Previous weapon", &key_prevweapon}},
-      {kAll, {"Next weapon", &key_nextweapon}},
+      {kAll, {"Weapon 1", &controls.key_weapon1}},
+      {kAll, {"Weapon 2", &controls.key_weapon2}},
+      {kAll, {"Weapon 3", &controls.key_weapon3}},
+      {kAll, {"Weapon 4", &controls.key_weapon4}},
+      {kAll, {"Weapon 5", &controls.key_weapon5}},
+      {kAll, {"Weapon 6", &controls.key_weapon6}},
+      {kAll, {"Weapon 7", &controls.key_weapon7}},
+      {kAll, {"Weapon 8", &controls.key_weapon8}},
+      {kAll, {"Previous weapon", &controls.key_prevweapon}},
+      {kAll, {"Next weapon", &controls.key_nextweapon}},
   };
   return table;
 }
@@ -366,66 +344,66 @@ const std::vector<GameEntry>& OtherKeysTable() {
   constexpr unsigned kUT = kUlvar | kTorvin;
   static const std::vector<GameEntry> table = {
       {kAll, {" - Menu navigation - ", nullptr}},
-      {kAll, {"Activate menu", &key_menu_activate}},
-      {kAll, {"Move cursor up", &key_menu_up}},
-      {kAll, {"Move cursor down", &key_menu_down}},
-      {kAll, {"Move slider left", &key_menu_left}},
-      {kAll, {"Move slider right", &key_menu_right}},
-      {kAll, {"Go to previous menu", &key_menu_back}},
-      {kAll, {"Activate menu item", &key_menu_forward}},
-      {kAll, {"Confirm action", &key_menu_confirm}},
-      {kAll, {"Cancel action", &key_menu_abort}},
-      {kAll, {"Delete savegame", &key_menu_del}},
+      {kAll, {"Activate menu", &controls.key_menu_activate}},
+      {kAll, {"Move cursor up", &controls.key_menu_up}},
+      {kAll, {"Move cursor down", &controls.key_menu_down}},
+      {kAll, {"Move slider left", &controls.key_menu_left}},
+      {kAll, {"Move slider right", &controls.key_menu_right}},
+      {kAll, {"Go to previous menu", &controls.key_menu_back}},
+      {kAll, {"Activate menu item", &controls.key_menu_forward}},
+      {kAll, {"Confirm action", &controls.key_menu_confirm}},
+      {kAll, {"Cancel action", &controls.key_menu_abort}},
+      {kAll, {"Delete savegame", &controls.key_menu_del}},
       {kAll, {"", nullptr}},
       {kAll, {" - Shortcut keys - ", nullptr}},
-      {kAll, {"Pause game", &key_pause}},
-      {kAll, {"Help screen", &key_menu_help}},
-      {kAll, {"Save game", &key_menu_save}},
-      {kAll, {"Load game", &key_menu_load}},
-      {kAll, {"Sound volume", &key_menu_volume}},
-      {kAll, {"Toggle detail", &key_menu_detail}},
-      {kAll, {"Quick save", &key_menu_qsave}},
-      {kAll, {"End game", &key_menu_endgame}},
-      {kAll, {"Toggle messages", &key_menu_messages}},
-      {kAll, {"Quick load", &key_menu_qload}},
-      {kAll, {"Quit game", &key_menu_quit}},
-      {kAll, {"Toggle gamma", &key_menu_gamma}},
-      {kAll, {"Multiplayer spy", &key_spy}},
-      {kAll, {"Go to next level", &key_menu_nextlevel}},
-      {kAll, {"Restart level/demo", &key_menu_reloadlevel}},
-      {kAll, {"Increase screen size", &key_menu_incscreen}},
-      {kAll, {"Decrease screen size", &key_menu_decscreen}},
-      {kAll, {"Save a screenshot", &key_menu_screenshot}},
-      {kAll, {"Save a clean screenshot", &key_menu_cleanscreenshot}},
-      {kAll, {"Display last message", &key_message_refresh}},
-      {kAll, {"Finish recording demo", &key_demo_quit}},
+      {kAll, {"Pause game", &controls.key_pause}},
+      {kAll, {"Help screen", &controls.key_menu_help}},
+      {kAll, {"Save game", &controls.key_menu_save}},
+      {kAll, {"Load game", &controls.key_menu_load}},
+      {kAll, {"Sound volume", &controls.key_menu_volume}},
+      {kAll, {"Toggle detail", &controls.key_menu_detail}},
+      {kAll, {"Quick save", &controls.key_menu_qsave}},
+      {kAll, {"End game", &controls.key_menu_endgame}},
+      {kAll, {"Toggle messages", &controls.key_menu_messages}},
+      {kAll, {"Quick load", &controls.key_menu_qload}},
+      {kAll, {"Quit game", &controls.key_menu_quit}},
+      {kAll, {"Toggle gamma", &controls.key_menu_gamma}},
+      {kAll, {"Multiplayer spy", &controls.key_spy}},
+      {kAll, {"Go to next level", &controls.key_menu_nextlevel}},
+      {kAll, {"Restart level/demo", &controls.key_menu_reloadlevel}},
+      {kAll, {"Increase screen size", &controls.key_menu_incscreen}},
+      {kAll, {"Decrease screen size", &controls.key_menu_decscreen}},
+      {kAll, {"Save a screenshot", &controls.key_menu_screenshot}},
+      {kAll, {"Save a clean screenshot", &controls.key_menu_cleanscreenshot}},
+      {kAll, {"Display last message", &controls.key_message_refresh}},
+      {kAll, {"Finish recording demo", &controls.key_demo_quit}},
       {kAll, {"", nullptr}},
       {kAll, {" - Map - ", nullptr}},
-      {kAll, {"Toggle map", &key_map_toggle}},
-      {kAll, {"Zoom in", &key_map_zoomin}},
-      {kAll, {"Zoom out", &key_map_zoomout}},
-      {kAll, {"Maximum zoom out", &key_map_maxzoom}},
-      {kAll, {"Follow mode", &key_map_follow}},
-      {kAll, {"Pan north", &key_map_north}},
-      {kAll, {"Pan south", &key_map_south}},
-      {kAll, {"Pan east", &key_map_east}},
-      {kAll, {"Pan west", &key_map_west}},
-      {kAll, {"Toggle grid", &key_map_grid}},
-      {kAll, {"Mark location", &key_map_mark}},
-      {kAll, {"Clear all marks", &key_map_clearmark}},
-      {kAll, {"Overlay mode", &key_map_overlay}},
-      {kAll, {"Rotate mode", &key_map_rotate}},
+      {kAll, {"Toggle map", &controls.key_map_toggle}},
+      {kAll, {"Zoom in", &controls.key_map_zoomin}},
+      {kAll, {"Zoom out", &controls.key_map_zoomout}},
+      {kAll, {"Maximum zoom out", &controls.key_map_maxzoom}},
+      {kAll, {"Follow mode", &controls.key_map_follow}},
+      {kAll, {"Pan north", &controls.key_map_north}},
+      {kAll, {"Pan south", &controls.key_map_south}},
+      {kAll, {"Pan east", &controls.key_map_east}},
+      {kAll, {"Pan west", &controls.key_map_west}},
+      {kAll, {"Toggle grid", &controls.key_map_grid}},
+      {kAll, {"Mark location", &controls.key_map_mark}},
+      {kAll, {"Clear all marks", &controls.key_map_clearmark}},
+      {kAll, {"Overlay mode", &controls.key_map_overlay}},
+      {kAll, {"Rotate mode", &controls.key_map_rotate}},
       {kAll, {"", nullptr}},
       {kAll, {" - Multiplayer - ", nullptr}},
-      {kAll, {"Send message", &key_multi_msg}},
-      {kAll, {"- to player 1", &key_multi_msgplayer[0]}},
-      {kAll, {"- to player 2", &key_multi_msgplayer[1]}},
-      {kAll, {"- to player 3", &key_multi_msgplayer[2]}},
-      {kAll, {"- to player 4", &key_multi_msgplayer[3]}},
-      {kUT, {"- to player 5", &key_multi_msgplayer[4]}},
-      {kUT, {"- to player 6", &key_multi_msgplayer[5]}},
-      {kUT, {"- to player 7", &key_multi_msgplayer[6]}},
-      {kUT, {"- to player 8", &key_multi_msgplayer[7]}},
+      {kAll, {"Send message", &controls.key_multi_msg}},
+      {kAll, {"- to player 1", &controls.key_multi_msgplayer[0]}},
+      {kAll, {"- to player 2", &controls.key_multi_msgplayer[1]}},
+      {kAll, {"- to player 3", &controls.key_multi_msgplayer[2]}},
+      {kAll, {"- to player 4", &controls.key_multi_msgplayer[3]}},
+      {kUT, {"- to player 5", &controls.key_multi_msgplayer[4]}},
+      {kUT, {"- to player 6", &controls.key_multi_msgplayer[5]}},
+      {kUT, {"- to player 7", &controls.key_multi_msgplayer[6]}},
+      {kUT, {"- to player 8", &controls.key_multi_msgplayer[7]}},
   };
   return table;
 }
@@ -489,8 +467,7 @@ void ExpectScrolledKeyWindow(UiWindow* window,
   EXPECT_EQ(window->actions[UI_ACTION_CENTRE], nullptr);
   ASSERT_NE(window->actions[UI_ACTION_RIGHT], nullptr);
   EXPECT_EQ(window->actions[UI_ACTION_RIGHT]->label, "Select");
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-keyboard");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-keyboard");
 }
 
 TEST_P(KeyboardPerGameTest, ExtraKeyboardControlsHoldTheGamesRowsInOrder) {
@@ -515,8 +492,7 @@ TEST_P(KeyboardPerGameTest, OtherKeysHoldTheGamesRowsInOrder) {
 TEST_P(KeyboardPerGameTest, MainWindowHasTheHelpPageAndTheTestAction) {
   Choose(GetParam());
   UiWindow* window = OpenKeyboard();
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-keyboard");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-keyboard");
   UiWindowAction* test = window->actions[UI_ACTION_CENTRE];
   ASSERT_NE(test, nullptr);
   EXPECT_EQ(test->label, "Test");
@@ -566,66 +542,68 @@ std::vector<ConflictCase> ConflictCases() {
       {"PlayKeysUnbindEachOtherNotMenuKeys",
        murk,
        "",
-       &key_use,
+       &controls.key_use,
        SDL_SCANCODE_X,
        'x',
-       {&key_fire, &key_menu_up, &key_map_grid},
-       {&key_fire},
-       {&key_menu_up, &key_map_grid}},
+       {&controls.key_fire, &controls.key_menu_up, &controls.key_map_grid},
+       {&controls.key_fire},
+       {&controls.key_menu_up, &controls.key_map_grid}},
       {"AcrossWindowsInOneGroup",
        ulvar,
        "More controls...",
-       &key_weapon1,
+       &controls.key_weapon1,
        SDL_SCANCODE_X,
        'x',
-       {&key_fire, &key_arti_egg, &key_menu_left},
-       {&key_fire, &key_arti_egg},
-       {&key_menu_left}},
+       {&controls.key_fire, &controls.key_arti_egg, &controls.key_menu_left},
+       {&controls.key_fire, &controls.key_arti_egg},
+       {&controls.key_menu_left}},
       {"MenuNavigationKeys",
        murk,
        "Other keys...",
-       &key_menu_up,
+       &controls.key_menu_up,
        SDL_SCANCODE_X,
        'x',
-       {&key_menu_del, &key_up, &key_menu_help, &key_menu_confirm},
-       {&key_menu_del},
-       {&key_up, &key_menu_help, &key_menu_confirm}},
+       {&controls.key_menu_del, &controls.key_up, &controls.key_menu_help,
+        &controls.key_menu_confirm},
+       {&controls.key_menu_del},
+       {&controls.key_up, &controls.key_menu_help, &controls.key_menu_confirm}},
       {"MapKeyClearsMapAndShortcutKeys",
        murk,
        "Other keys...",
-       &key_map_toggle,
+       &controls.key_map_toggle,
        SDL_SCANCODE_G,
        'g',
-       {&key_map_grid, &key_menu_help, &key_multi_msgplayer[3], &key_menu_up, &key_fire},
-       {&key_map_grid, &key_menu_help, &key_multi_msgplayer[3]},
-       {&key_menu_up, &key_fire}},
+       {&controls.key_map_grid, &controls.key_menu_help, &controls.key_multi_msgplayer[3],
+        &controls.key_menu_up, &controls.key_fire},
+       {&controls.key_map_grid, &controls.key_menu_help, &controls.key_multi_msgplayer[3]},
+       {&controls.key_menu_up, &controls.key_fire}},
       {"ShortcutKeyClearsMapKeys",
        murk,
        "Other keys...",
-       &key_menu_help,
+       &controls.key_menu_help,
        SDL_SCANCODE_G,
        'g',
-       {&key_map_grid, &key_menu_save, &key_pause},
-       {&key_map_grid, &key_menu_save},
-       {&key_pause}},
+       {&controls.key_map_grid, &controls.key_menu_save, &controls.key_pause},
+       {&controls.key_map_grid, &controls.key_menu_save},
+       {&controls.key_pause}},
       {"UngroupedKeyUnbindsNothing",
        ulvar,
        "Other keys...",
-       &key_multi_msgplayer[4],
+       &controls.key_multi_msgplayer[4],
        SDL_SCANCODE_P,
        'p',
-       {&key_multi_msgplayer[0], &key_multi_msgplayer[5], &key_fire},
+       {&controls.key_multi_msgplayer[0], &controls.key_multi_msgplayer[5], &controls.key_fire},
        {},
-       {&key_multi_msgplayer[0], &key_multi_msgplayer[5], &key_fire}},
+       {&controls.key_multi_msgplayer[0], &controls.key_multi_msgplayer[5], &controls.key_fire}},
       {"UngroupedKeysAreNeverUnbound",
        ulvar,
        "Other keys...",
-       &key_multi_msgplayer[0],
+       &controls.key_multi_msgplayer[0],
        SDL_SCANCODE_P,
        'p',
-       {&key_multi_msgplayer[4], &key_demo_quit, &key_multi_msg},
-       {&key_multi_msg},
-       {&key_multi_msgplayer[4], &key_demo_quit}},
+       {&controls.key_multi_msgplayer[4], &controls.key_demo_quit, &controls.key_multi_msg},
+       {&controls.key_multi_msg},
+       {&controls.key_multi_msgplayer[4], &controls.key_demo_quit}},
   };
 }
 
@@ -679,22 +657,22 @@ TEST_P(KeyConflictTest, ShiftHeldAtTheStartUnbindsNothing) {
 TEST_F(KeyboardWindowTest, DeleteUnbindsOnlyTheSelectedKey) {
   Choose(kGames[0]);
   UiWindow* window = OpenKeyboard();
-  key_fire = 'x';
-  key_use = 'x';
-  UiKeyInput* input = FindInput(window, &key_use);
+  controls.key_fire = 'x';
+  controls.key_use = 'x';
+  UiKeyInput* input = FindInput(window, &controls.key_use);
   ASSERT_NE(input, nullptr);
   UI_TableSelect(window, input);
   UI_WindowKey(window, KC_DELETE);
   UI_DrawDesktop();
-  EXPECT_EQ(key_use, 0);
-  EXPECT_EQ(key_fire, 'x');
+  EXPECT_EQ(controls.key_use, 0);
+  EXPECT_EQ(controls.key_fire, 'x');
   EXPECT_EQ(ScreenText(input->x, input->y, 8), "(none)  ");
 }
 
 TEST_F(KeyboardWindowTest, EscapeAtThePromptKeepsTheKeyAndTheWindowStaysUsable) {
   Choose(kGames[0]);
   UiWindow* window = OpenKeyboard();
-  UiKeyInput* input = FindInput(window, &key_fire);
+  UiKeyInput* input = FindInput(window, &controls.key_fire);
   UI_TableSelect(window, input);
   PushKey(SDL_SCANCODE_RETURN);
   UI_RunLoopOnce();
@@ -702,7 +680,7 @@ TEST_F(KeyboardWindowTest, EscapeAtThePromptKeepsTheKeyAndTheWindowStaysUsable) 
   PushKey(SDL_SCANCODE_ESCAPE);
   UI_RunLoopOnce();
   EXPECT_EQ(UI_TopWindow(), window);
-  EXPECT_EQ(key_fire, KC_CTRL);
+  EXPECT_EQ(controls.key_fire, KC_CTRL);
   EXPECT_EQ(UI_InputMode(), UI_INPUT_NORMAL);
   // The same Escape does not also close the keyboard window.
   PushKey(SDL_SCANCODE_ESCAPE);
@@ -721,18 +699,18 @@ TEST_F(KeyboardWindowTest, AlwaysRunFollowsJoybSpeedAndWritesTwentyNineOrTwo) {
                                  {19, false}, {2, false}, {-1, false}};
   for (const AlwaysRunCase& c : cases) {
     SCOPED_TRACE(c.joyb_speed);
-    joyb_speed = c.joyb_speed;
+    controls.joyb_speed = c.joyb_speed;
     UiWindow* window = OpenKeyboard();
     UiCheckBox* box = FindLabelled<UiCheckBox>(window, "Always run");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(ScreenText(box->x, box->y, 14), c.marked ? "(•) Always run" : "( ) Always run");
     // Nothing is written by opening the window.
-    EXPECT_EQ(joyb_speed, c.joyb_speed);
+    EXPECT_EQ(controls.joyb_speed, c.joyb_speed);
     UI_TableSelect(window, box);
     UI_WindowKey(window, KC_ENTER);
-    EXPECT_EQ(joyb_speed, c.marked ? 2 : 29);
+    EXPECT_EQ(controls.joyb_speed, c.marked ? 2 : 29);
     UI_WindowKey(window, KC_SPACE);
-    EXPECT_EQ(joyb_speed, c.marked ? 29 : 2);
+    EXPECT_EQ(controls.joyb_speed, c.marked ? 29 : 2);
     UI_DrawDesktop();
     EXPECT_EQ(ScreenText(box->x, box->y, 14), c.marked ? "(•) Always run" : "( ) Always run");
     UI_WindowClose(window);

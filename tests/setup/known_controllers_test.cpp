@@ -14,8 +14,12 @@
 #include "config.h"
 #include "controls.h"
 #include "setup/joystick.h"
+#include "state_reset.h"
 
 namespace {
+
+// The program's control variables.
+CtlControls& controls = CTL_Controls();
 
 using Setting = std::pair<std::string, int32_t>;
 using Settings = std::vector<Setting>;
@@ -161,7 +165,7 @@ class KnownControllersTest : public ::testing::Test {
 
   static void Reset() {
     CFG_Reset();
-    CTL_ResetDefaults();
+    STATE_ResetAll();
     SETUP_JoystickVariables() = {};
   }
 
@@ -183,10 +187,13 @@ class KnownControllersTest : public ::testing::Test {
     }
   }
 
-  static constexpr std::array<int32_t*, kPhysicalButtonCount> kButtons = {
-      &joyb_fire,       &joyb_use,           &joyb_strafe,         &joyb_speed,
-      &joyb_strafeleft, &joyb_straferight,   &joyb_prevweapon,     &joyb_nextweapon,
-      &joyb_jump,       &joyb_menu_activate, &joyb_toggle_automap,
+  static inline const std::array<int32_t*, kPhysicalButtonCount> kButtons = {
+      &controls.joyb_fire,           &controls.joyb_use,
+      &controls.joyb_strafe,         &controls.joyb_speed,
+      &controls.joyb_strafeleft,     &controls.joyb_straferight,
+      &controls.joyb_prevweapon,     &controls.joyb_nextweapon,
+      &controls.joyb_jump,           &controls.joyb_menu_activate,
+      &controls.joyb_toggle_automap,
   };
 
   static std::array<int32_t, kPhysicalButtonCount> Buttons() {
@@ -411,7 +418,7 @@ TEST_F(KnownControllersTest, EachListSetsItsAxesAndNumbersItsButtonsFromZero) {
 
 TEST_F(KnownControllersTest, AlwaysRunStaysOnAndTakesNoVirtualButton) {
   DirtyEverything();
-  joyb_speed = 29;
+  controls.joyb_speed = 29;
   SETUP_ApplyKnownController(SETUP_KnownControllers()[0]);  // S1, speed second in the list
   const std::array<int32_t, kPhysicalButtonCount> buttons = {0, 1, -1, 29, 3, 4, 5, 6, 2, 7, -1};
   EXPECT_EQ(Buttons(), buttons);
@@ -419,16 +426,16 @@ TEST_F(KnownControllersTest, AlwaysRunStaysOnAndTakesNoVirtualButton) {
   EXPECT_EQ(SETUP_JoystickVariables().PhysicalButtonMap, map);
 
   for (const KnownController& controller : SETUP_KnownControllers()) {
-    joyb_speed = 29;
+    controls.joyb_speed = 29;
     SETUP_ApplyKnownController(controller);
-    EXPECT_EQ(joyb_speed, 29) << controller.name;
+    EXPECT_EQ(controls.joyb_speed, 29) << controller.name;
   }
 }
 
 TEST_F(KnownControllersTest, BelowTwentySpeedIsAnOrdinaryButton) {
-  joyb_speed = 19;
+  controls.joyb_speed = 19;
   SETUP_ApplyKnownController(SETUP_KnownControllers()[0]);
-  EXPECT_EQ(joyb_speed, 1);
+  EXPECT_EQ(controls.joyb_speed, 1);
   EXPECT_EQ(SETUP_JoystickVariables().PhysicalButtonMap[1], 14);
 }
 
@@ -437,10 +444,10 @@ TEST_F(KnownControllersTest, SettingsGoThroughTheConfigurationStore) {
   CFG_Reset();
   CTL_BindWeaponKeys();
   SETUP_BindJoystickVariables();
-  joyb_fire = 5;
+  controls.joyb_fire = 5;
   SETUP_ApplyKnownController(SETUP_KnownControllers()[0]);
-  EXPECT_EQ(joyb_fire, 5);
-  EXPECT_EQ(joyb_prevweapon, 6);
+  EXPECT_EQ(controls.joyb_fire, 5);
+  EXPECT_EQ(controls.joyb_prevweapon, 6);
   EXPECT_EQ(SETUP_JoystickVariables().PhysicalButtonMap[0], 15);
   EXPECT_EQ(SETUP_JoystickVariables().joystick_x_axis, 66823);
 }

@@ -27,6 +27,7 @@
 #include "setup/startup.h"
 #include "support/headless.h"
 #include "support/scratch_files.h"
+#include "ui/desktop_seam.h"
 #include "ui/window.h"
 
 namespace {

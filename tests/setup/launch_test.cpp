@@ -19,8 +19,10 @@
 #include "setup/launch.h"
 #include "setup/mouse.h"
 #include "setup/startup.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
+#include "ui/desktop_seam.h"
 #include "ui/widget.h"
 #include "ui/window.h"
 

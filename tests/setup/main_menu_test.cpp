@@ -18,9 +18,15 @@
 #include "setup/keyboard.h"
 #include "setup/mouse.h"
 #include "setup/sound.h"
+#include "support/captured_output.h"
+#include "support/window_text.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 
 namespace {
+
+// The program's control variables.
+CtlControls& controls = CTL_Controls();
 
 class MainMenuTest : public menu::MenuSandbox {
  protected:
@@ -37,20 +43,6 @@ class MainMenuTest : public menu::MenuSandbox {
     for (int key : SETUP_MainMenuKeySequence()) {
       menu::Press(key);
     }
-  }
-
-  // The inner text of each row of the window between its frame lines, blanks trimmed.
-  static std::vector<std::string> InnerRows(const UiWindow* window) {
-    UI_DrawDesktop();
-    std::vector<std::string> rows;
-    for (int row = 1; row < window->window_h - 1; ++row) {
-      std::string text =
-          ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
-      const size_t first = text.find_first_not_of(' ');
-      const size_t last = text.find_last_not_of(' ');
-      rows.push_back(first == std::string::npos ? "" : text.substr(first, last - first + 1));
-    }
-    return rows;
   }
 
   static std::string SelectedLabel(UiWindow* window) {
@@ -129,7 +121,7 @@ TEST_F(MainMenuTest, EntriesActionsAndLabelsPerGame) {
         "Multiplayer Configuration",
         nullptr,
     };
-    std::vector<std::string> rows = InnerRows(window);
+    std::vector<std::string> rows = InnerRows(window, RowText::kTrimmed);
     ASSERT_EQ(rows.size(), expected.size() + 1) << ScreenDump();
     // Quit on the left, Warp in the centre, the default Select on the right.
     EXPECT_TRUE(std::regex_match(rows.back(), std::regex("ESC=Quit +F2=Warp +ENTER=Select")))
@@ -140,7 +132,7 @@ TEST_F(MainMenuTest, EntriesActionsAndLabelsPerGame) {
       }
     }
     EXPECT_EQ(SelectedLabel(window), "Configure Display");
-    EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup");
+    EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup");
     UI_ResetDesktop();
   }
 }
@@ -150,7 +142,7 @@ TEST_F(MainMenuTest, EscapeOpensTheQuitPromptAndEscapeThereClosesIt) {
   menu::Press(KC_DOWNARROW);
   menu::Press(KC_DOWNARROW);
   ASSERT_EQ(SelectedLabel(menu_window), "Configure Keyboard");
-  const std::vector<std::string> before = InnerRows(menu_window);
+  const std::vector<std::string> before = InnerRows(menu_window, RowText::kTrimmed);
 
   menu::Press(KC_ESCAPE);
   UiWindow* prompt = UI_TopWindow();
@@ -160,7 +152,7 @@ TEST_F(MainMenuTest, EscapeOpensTheQuitPromptAndEscapeThereClosesIt) {
   menu::Press(KC_ESCAPE);
   EXPECT_EQ(UI_TopWindow(), menu_window);
   EXPECT_EQ(SelectedLabel(menu_window), "Configure Keyboard");
-  EXPECT_EQ(InnerRows(menu_window), before);
+  EXPECT_EQ(InnerRows(menu_window, RowText::kTrimmed), before);
 }
 
 TEST_F(MainMenuTest, QuitPromptCentresItsQuestionAndAnswersOverTheStrutsWidth) {
@@ -199,7 +191,7 @@ TEST_F(MainMenuTest, QuitPromptYesSavesBothFilesAndNoSavesNothing) {
   std::filesystem::remove(dir() / "default.cfg");
   std::filesystem::remove(dir() / "quince-murk.cfg");
 
-  key_up = 'q';  // a changed setting is dropped too
+  controls.key_up = 'q';  // a changed setting is dropped too
   menu::Press(KC_DOWNARROW);
   EXPECT_EXIT(menu::Press(KC_ENTER), testing::ExitedWithCode(0), "");
   EXPECT_FALSE(std::filesystem::exists(dir() / "default.cfg"));
@@ -229,28 +221,28 @@ TEST_F(MainMenuTest, KeySequenceHasItsForm) {
 
 TEST_F(MainMenuTest, KeySequenceShowsTheSmilingFaceAndChangesTheDefaults) {
   UiWindow* menu_window = OpenMenu("murk");
-  ASSERT_NE(key_up, 'w');
+  ASSERT_NE(controls.key_up, 'w');
   TypeSequence();
 
   UiWindow* box = UI_TopWindow();
   ASSERT_NE(box, menu_window) << "the final Enter must open the box, not press an entry";
   EXPECT_FALSE(box->title.has_value());
-  const std::vector<std::string> rows = InnerRows(box);
+  const std::vector<std::string> rows = InnerRows(box, RowText::kTrimmed);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], "☺") << ScreenDump();
   const int face_row = box->window_y + 1;
   EXPECT_EQ(ScreenText(box->window_x + 2, face_row, 9), "    ☺    ");
   EXPECT_EQ(CharAt(box->window_x + 6, face_row), 1);
-  EXPECT_EQ(key_up, 'w');
-  EXPECT_EQ(key_lookup, KC_PGUP);
+  EXPECT_EQ(controls.key_up, 'w');
+  EXPECT_EQ(controls.key_lookup, KC_PGUP);
 
   // Typed again, it shows the box again.
   menu::Press(KC_ESCAPE);
   ASSERT_EQ(UI_TopWindow(), menu_window);
-  key_up = KC_UPARROW;
+  controls.key_up = KC_UPARROW;
   TypeSequence();
   EXPECT_NE(UI_TopWindow(), menu_window);
-  EXPECT_EQ(key_up, 'w');
+  EXPECT_EQ(controls.key_up, 'w');
 }
 
 TEST_F(MainMenuTest, BrokenSequencesDoNothingButTheirKeysUsualWork) {
@@ -265,13 +257,12 @@ TEST_F(MainMenuTest, BrokenSequencesDoNothingButTheirKeysUsualWork) {
   for (const std::vector<int>* typed : {&interrupted, &tripled}) {
     SCOPED_TRACE(typed == &interrupted ? "interrupted" : "first key three times");
     sandbox::ResetProgramState();
-    SETUP_ResetMainMenu();
     UiWindow* menu_window = OpenMenu("murk");
-    const int key_up_before = key_up;
+    const int key_up_before = controls.key_up;
     for (int key : *typed) {
       menu::Press(key);
     }
-    EXPECT_EQ(key_up, key_up_before);
+    EXPECT_EQ(controls.key_up, key_up_before);
     // The arrows moved the selection and the final Enter pressed the selected entry.
     UiWindow* top = UI_TopWindow();
     ASSERT_NE(top, menu_window);
@@ -293,9 +284,7 @@ TEST_F(MainMenuTest, ArrowsOfTheSequenceStillMoveTheSelection) {
 TEST_F(MainMenuTest, AfterTheSequenceMurkSavesTheNewKeysAsScanCodes) {
   OpenMenu("murk");
   TypeSequence();
-  testing::internal::CaptureStdout();
-  CFG_Save();
-  testing::internal::GetCapturedStdout();
+  Quietly([&] { CFG_Save(); });
   const std::string main_file = FileText("default.cfg");
   const std::string extra_file = FileText("quince-murk.cfg");
   const std::string both = main_file + "\n" + extra_file;
@@ -319,30 +308,30 @@ TEST_F(MainMenuTest, AlternateDefaultsReachEveryVariableWhetherBoundOrNot) {
       {"vanilla_keyboard_mapping", SETUP_KeyboardVariables().vanilla_keyboard_mapping, 0},
       {"graphical_startup", SETUP_DisplayVariables().graphical_startup, 0},
       {"show_enmurk", SETUP_DisplayVariables().show_enmurk, 0},
-      {"dclick_use", dclick_use, 0},
-      {"key_up", key_up, 'w'},
-      {"key_down", key_down, 's'},
-      {"key_strafeleft", key_strafeleft, 'a'},
-      {"key_straferight", key_straferight, 'd'},
-      {"key_jump", key_jump, '/'},
-      {"key_lookup", key_lookup, 201},
-      {"key_lookdown", key_lookdown, 209},
-      {"key_lookcenter", key_lookcenter, 199},
-      {"key_flyup", key_flyup, 210},
-      {"key_flydown", key_flydown, 211},
-      {"key_flycenter", key_flycenter, 207},
-      {"key_prevweapon", key_prevweapon, ','},
-      {"key_nextweapon", key_nextweapon, '.'},
-      {"key_invleft", key_invleft, '['},
-      {"key_invright", key_invright, ']'},
-      {"key_message_refresh", key_message_refresh, '\''},
-      {"key_mission", key_mission, 'i'},
-      {"key_invPop", key_invPop, 'o'},
-      {"key_invKey", key_invKey, 'p'},
-      {"mouseb_prevweapon", mouseb_prevweapon, 4},
-      {"mouseb_nextweapon", mouseb_nextweapon, 3},
+      {"dclick_use", controls.dclick_use, 0},
+      {"key_up", controls.key_up, 'w'},
+      {"key_down", controls.key_down, 's'},
+      {"key_strafeleft", controls.key_strafeleft, 'a'},
+      {"key_straferight", controls.key_straferight, 'd'},
+      {"key_jump", controls.key_jump, '/'},
+      {"key_lookup", controls.key_lookup, 201},
+      {"key_lookdown", controls.key_lookdown, 209},
+      {"key_lookcenter", controls.key_lookcenter, 199},
+      {"key_flyup", controls.key_flyup, 210},
+      {"key_flydown", controls.key_flydown, 211},
+      {"key_flycenter", controls.key_flycenter, 207},
+      {"key_prevweapon", controls.key_prevweapon, ','},
+      {"key_nextweapon", controls.key_nextweapon, '.'},
+      {"key_invleft", controls.key_invleft, '['},
+      {"key_invright", controls.key_invright, ']'},
+      {"key_message_refresh", controls.key_message_refresh, '\''},
+      {"key_mission", controls.key_mission, 'i'},
+      {"key_invPop", controls.key_invPop, 'o'},
+      {"key_invKey", controls.key_invKey, 'p'},
+      {"mouseb_prevweapon", controls.mouseb_prevweapon, 4},
+      {"mouseb_nextweapon", controls.mouseb_nextweapon, 3},
       {"snd_musicdevice", SETUP_SoundVariables().snd_musicdevice, 3},
-      {"joyb_speed", joyb_speed, 29},
+      {"joyb_speed", controls.joyb_speed, 29},
       {"novert", SETUP_MouseVariables().novert, 1},
       {"png_screenshots", SETUP_DisplayVariables().png_screenshots, 1},
   };
@@ -351,7 +340,7 @@ TEST_F(MainMenuTest, AlternateDefaultsReachEveryVariableWhetherBoundOrNot) {
   }
   const std::string chat = "ghjkvbnm";
   for (int player = 0; player < CTL_MAX_CHAT_PLAYERS; ++player) {
-    EXPECT_EQ(key_multi_msgplayer[player], chat[player]) << "player " << player + 1;
+    EXPECT_EQ(controls.key_multi_msgplayer[player], chat[player]) << "player " << player + 1;
   }
   EXPECT_EQ(SETUP_SoundVariables().snd_dmxoption, std::optional<std::string>("-opl3 -reverse"));
 }
@@ -392,7 +381,7 @@ TEST_F(MainMenuTest, EachEntryOpensItsWindowAndEscapeReturnsToTheMenu) {
       EXPECT_EQ(opened->title, std::optional<std::string>(entry.opens));
     } else {
       EXPECT_FALSE(opened->title.has_value());
-      EXPECT_EQ(InnerRows(opened)[0], entry.message);
+      EXPECT_EQ(InnerRows(opened, RowText::kTrimmed)[0], entry.message);
     }
     menu::Press(KC_ESCAPE);
     EXPECT_EQ(UI_TopWindow(), menu_window);
@@ -411,7 +400,8 @@ TEST_F(MainMenuTest, TartnessEntryOfMurkRefersToTheGame) {
   ASSERT_EQ(SelectedLabel(menu_window), "Tartness");
   menu::Press(KC_ENTER);
   ASSERT_NE(UI_TopWindow(), menu_window);
-  EXPECT_EQ(InnerRows(UI_TopWindow())[0], "Please refer to the in-game Tartness menu.");
+  EXPECT_EQ(InnerRows(UI_TopWindow(), RowText::kTrimmed)[0],
+            "Please refer to the in-game Tartness menu.");
 }
 
 TEST_F(MainMenuTest, SaveAndLaunchSavesRunsTheGameAndExitsWithZero) {

@@ -13,8 +13,11 @@
 #include "setup/display.h"
 #include "setup/main_menu.h"
 #include "setup/startup.h"
+#include "state_reset.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -38,18 +41,14 @@ class MenuSandbox : public sandbox::ConfigSandbox {
   // The start-up's choice of game without the GUI: the continuation opens the main menu.
   void ChooseGame(const std::string& pattern) {
     SetArgs({"quince-setup", "-game", pattern});
-    testing::internal::CaptureStdout();
-    SETUP_SelectGame(SETUP_GameChosen);
-    testing::internal::GetCapturedStdout();
+    Quietly([&] { SETUP_SelectGame(SETUP_GameChosen); });
   }
 
  private:
   static void ResetUi() {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     UI_ResetDrawState();
     DF_ResetSearchList();
-    SETUP_ResetMainMenu();
-    SETUP_ResetVideoDriverState();
   }
 };
 

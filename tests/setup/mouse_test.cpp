@@ -16,7 +16,10 @@
 #include "keycodes.h"
 #include "setup/compat.h"
 #include "setup/mouse_input.h"
+#include "state_reset.h"
 #include "support/screen_text.h"
+#include "support/window_text.h"
+#include "test_games.h"
 #include "ui/basic_widgets.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
@@ -26,31 +29,16 @@
 
 namespace {
 
-struct Game {
-  const char* name;
-  int table_index;
-  GameMission mission;
-};
+// The program's control variables.
+CtlControls& controls = CTL_Controls();
 
-constexpr Game kGames[] = {{"Murk", 0, MISSION_MURK},
-                           {"Veyloth", 1, MISSION_VEYLOTH},
-                           {"Ulvar", 2, MISSION_ULVAR},
-                           {"Torvin", 3, MISSION_TORVIN}};
-
-void PrintTo(const Game& game, std::ostream* out) {
-  *out << game.name;
-}
+using games::Choose;
+using games::GameName;
+using games::kGames;
+using Game = games::TestGame;
 
 SDL_Keymod ShiftHeld() {
   return KMOD_LSHIFT;
-}
-
-std::vector<std::string> WindowLines(const UiWindow* window) {
-  std::vector<std::string> lines;
-  for (int row = 0; row < window->window_h; ++row) {
-    lines.push_back(ScreenText(window->window_x, window->window_y + row, window->window_w));
-  }
-  return lines;
 }
 
 // A label and the button input after it.
@@ -123,12 +111,7 @@ class MouseWindowTest : public DesktopTest {
     SETUP_ResetGameChoice();
   }
 
-  static void ResetVariables() {
-    CTL_ResetDefaults();
-    SETUP_MouseVariables() = {};
-  }
-
-  static void Choose(const Game& game) { SETUP_SetGame(SETUP_GameTable()[game.table_index]); }
+  static void ResetVariables() { STATE_ResetAll(); }
 
   static UiWindow* OpenMouse() {
     SETUP_ConfigMouse();
@@ -171,10 +154,6 @@ class MouseWindowTest : public DesktopTest {
 
 class MousePerGameTest : public MouseWindowTest, public ::testing::WithParamInterface<Game> {};
 
-std::string GameName(const ::testing::TestParamInfo<Game>& info) {
-  return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Games, MousePerGameTest, ::testing::ValuesIn(kGames), GameName);
 
 TEST_P(MousePerGameTest, MainWindowShowsItsRowsInPlace) {
@@ -210,15 +189,14 @@ TEST_P(MousePerGameTest, MainWindowShowsItsRowsInPlace) {
   }
   EXPECT_EQ(WindowLines(window), expected) << ScreenDump();
   EXPECT_EQ(window->columns, 2);
-  EXPECT_EQ(ButtonRows(window),
-            (std::vector<ButtonRow>{{"Fire/Attack", &mouseb_fire}, {"Use", &mouseb_use}}));
+  EXPECT_EQ(ButtonRows(window), (std::vector<ButtonRow>{{"Fire/Attack", &controls.mouseb_fire},
+                                                        {"Use", &controls.mouseb_use}}));
 }
 
 TEST_P(MousePerGameTest, MainWindowHasTheHelpPageAndTheTestAction) {
   Choose(GetParam());
   UiWindow* window = OpenMouse();
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-mouse");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-mouse");
   UiWindowAction* test = window->actions[UI_ACTION_CENTRE];
   ASSERT_NE(test, nullptr);
   EXPECT_EQ(test->label, "Test");
@@ -346,7 +324,7 @@ TEST_F(MouseWindowTest, CheckBoxesEditTheirVariables) {
   };
   const Case cases[] = {{"Enable mouse", &mouse.use_mouse},
                         {"Grab mouse in windowed mode", &mouse.grabmouse},
-                        {"Double click acts as \"use\"", &dclick_use}};
+                        {"Double click acts as \"use\"", &controls.dclick_use}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     UiCheckBox* box = nullptr;
@@ -365,42 +343,43 @@ TEST_F(MouseWindowTest, CheckBoxesEditTheirVariables) {
 TEST_F(MouseWindowTest, RightButtonOnUseUnbindsStrafe) {
   Choose(kGames[0]);
   UiWindow* window = OpenMouse();
-  mouseb_strafe = 1;
-  mouseb_fire = 0;
-  Capture(window, &mouseb_use, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(mouseb_use, 1);
-  EXPECT_EQ(mouseb_strafe, -1);
-  EXPECT_EQ(mouseb_fire, 0);
+  controls.mouseb_strafe = 1;
+  controls.mouseb_fire = 0;
+  Capture(window, &controls.mouseb_use, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(controls.mouseb_use, 1);
+  EXPECT_EQ(controls.mouseb_strafe, -1);
+  EXPECT_EQ(controls.mouseb_fire, 0);
 }
 
 TEST_F(MouseWindowTest, ShiftHeldAtTheStartUnbindsNothing) {
   Choose(kGames[0]);
   UiWindow* window = OpenMouse();
-  mouseb_strafe = 1;
+  controls.mouseb_strafe = 1;
   UI_SetModifierSource(ShiftHeld);
-  Capture(window, &mouseb_use, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(mouseb_use, 1);
-  EXPECT_EQ(mouseb_strafe, 1);
+  Capture(window, &controls.mouseb_use, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(controls.mouseb_use, 1);
+  EXPECT_EQ(controls.mouseb_strafe, 1);
 }
 
 TEST_F(MouseWindowTest, EveryListedButtonVariableIsUnboundByTheSameButton) {
   Choose(kGames[0]);
   UiWindow* window = OpenMouse();
-  int32_t* const listed[] = {&mouseb_fire,       &mouseb_strafe,      &mouseb_forward,
-                             &mouseb_strafeleft, &mouseb_straferight, &mouseb_backward,
-                             &mouseb_jump,       &mouseb_prevweapon,  &mouseb_nextweapon,
-                             &mouseb_mouselook,  &mouseb_reverse,     &mouseb_invleft,
-                             &mouseb_invright};
+  int32_t* const listed[] = {
+      &controls.mouseb_fire,       &controls.mouseb_strafe,      &controls.mouseb_forward,
+      &controls.mouseb_strafeleft, &controls.mouseb_straferight, &controls.mouseb_backward,
+      &controls.mouseb_jump,       &controls.mouseb_prevweapon,  &controls.mouseb_nextweapon,
+      &controls.mouseb_mouselook,  &controls.mouseb_reverse,     &controls.mouseb_invleft,
+      &controls.mouseb_invright};
   for (int32_t* variable : listed) {
     *variable = 2;
   }
-  dclick_use = 2;
-  Capture(window, &mouseb_use, SDL_BUTTON_MIDDLE);
-  EXPECT_EQ(mouseb_use, 2);
+  controls.dclick_use = 2;
+  Capture(window, &controls.mouseb_use, SDL_BUTTON_MIDDLE);
+  EXPECT_EQ(controls.mouseb_use, 2);
   for (int32_t* variable : listed) {
     EXPECT_EQ(*variable, -1);
   }
-  EXPECT_EQ(dclick_use, 2);
+  EXPECT_EQ(controls.dclick_use, 2);
 }
 
 struct AdditionalCase {
@@ -411,10 +390,13 @@ struct AdditionalCase {
 
 std::vector<AdditionalCase> AdditionalCases() {
   const std::vector<ButtonRow> common = {
-      {"Move forward", &mouseb_forward},       {"Strafe left", &mouseb_strafeleft},
-      {"Move backward", &mouseb_backward},     {"Strafe right", &mouseb_straferight},
-      {"Previous weapon", &mouseb_prevweapon}, {"Strafe on", &mouseb_strafe},
-      {"Next weapon", &mouseb_nextweapon},
+      {"Move forward", &controls.mouseb_forward},
+      {"Strafe left", &controls.mouseb_strafeleft},
+      {"Move backward", &controls.mouseb_backward},
+      {"Strafe right", &controls.mouseb_straferight},
+      {"Previous weapon", &controls.mouseb_prevweapon},
+      {"Strafe on", &controls.mouseb_strafe},
+      {"Next weapon", &controls.mouseb_nextweapon},
   };
   auto with = [&common](std::vector<ButtonRow> extra) {
     std::vector<ButtonRow> rows = common;
@@ -433,18 +415,19 @@ std::vector<AdditionalCase> AdditionalCases() {
   };
   return {
       {kGames[0],
-       with({{"Quick Reverse", &mouseb_reverse},
-             {"Mouse Look [*]", &mouseb_mouselook},
-             {"Jump [*]", &mouseb_jump}}),
+       with({{"Quick Reverse", &controls.mouseb_reverse},
+             {"Mouse Look [*]", &controls.mouseb_mouselook},
+             {"Jump [*]", &controls.mouseb_jump}}),
        lines({"│ Next weapon     BUTTON #4  Quick Reverse (none)     │",
               "│ Mouse Look [*]  (none)     Jump [*]      (none)     │"})},
       {kGames[1],
-       with({{"Inventory left", &mouseb_invleft}, {"Inventory right", &mouseb_invright}}),
+       with({{"Inventory left", &controls.mouseb_invleft},
+             {"Inventory right", &controls.mouseb_invright}}),
        lines({"│ Next weapon     BUTTON #4  Inventory left(none)     │",
               "│ Inventory right (none)                              │"})},
-      {kGames[2], with({{"Jump", &mouseb_jump}}),
+      {kGames[2], with({{"Jump", &controls.mouseb_jump}}),
        lines({"│ Next weapon     BUTTON #4  Jump          (none)     │"})},
-      {kGames[3], with({{"Jump", &mouseb_jump}}),
+      {kGames[3], with({{"Jump", &controls.mouseb_jump}}),
        lines({"│ Next weapon     BUTTON #4  Jump          (none)     │"})},
   };
 }
@@ -495,8 +478,7 @@ TEST_P(AdditionalButtonsTest, HoldsTheGamesButtonsTwoToARow) {
   UI_TableSizes(table, &widths, &heights);
   EXPECT_EQ(widths, (std::vector<unsigned>{16, 11, 14, 10}));
 
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-mouse");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-mouse");
   EXPECT_EQ(window->actions[UI_ACTION_CENTRE], nullptr);
   ASSERT_NE(window->actions[UI_ACTION_LEFT], nullptr);
   EXPECT_EQ(window->actions[UI_ACTION_LEFT]->label, "Close");
@@ -505,12 +487,12 @@ TEST_P(AdditionalButtonsTest, HoldsTheGamesButtonsTwoToARow) {
 TEST_P(AdditionalButtonsTest, ACaptureThereUnbindsTheMainWindowsButtons) {
   Choose(GetParam().game);
   UiWindow* window = OpenAdditional(OpenMouse());
-  mouseb_fire = 1;
-  mouseb_use = 1;
-  Capture(window, &mouseb_forward, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(mouseb_forward, 1);
-  EXPECT_EQ(mouseb_fire, -1);
-  EXPECT_EQ(mouseb_use, -1);
+  controls.mouseb_fire = 1;
+  controls.mouseb_use = 1;
+  Capture(window, &controls.mouseb_forward, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(controls.mouseb_forward, 1);
+  EXPECT_EQ(controls.mouseb_fire, -1);
+  EXPECT_EQ(controls.mouseb_use, -1);
 }
 
 }  // namespace

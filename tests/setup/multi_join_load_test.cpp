@@ -18,10 +18,12 @@
 #include "setup/multi_join.h"
 #include "setup/multi_options.h"
 #include "setup/startup.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/private_network.h"
 #include "support/udp_peers.h"
 #include "ui/desktop_fixture.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/window.h"
 
@@ -52,9 +54,7 @@ class MultiJoinLoadTest : public sandbox::ConfigSandbox {
     ASSERT_TRUE(screen_->ok());
     SETUP_SetGame(SETUP_GameTable()[0]);
     SetArgs({"quince-setup", "-game", SETUP_GameTable()[0].pattern});
-    testing::internal::CaptureStdout();
-    SETUP_InitConfig();
-    testing::internal::GetCapturedStdout();
+    Quietly([&] { SETUP_InitConfig(); });
   }
 
   void TearDown() override {

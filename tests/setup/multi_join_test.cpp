@@ -22,10 +22,13 @@
 #include "net/udp.h"
 #include "setup/multi_options.h"
 #include "setup/startup.h"
+#include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "support/udp_peers.h"
+#include "support/window_text.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/dropdown.h"
 #include "ui/input_box.h"
@@ -47,19 +50,6 @@ constexpr int kPassLimit = 2000;
 std::uint32_t fake_now = kStart;
 std::uint32_t FakeClock() {
   return fake_now;
-}
-
-// The inner text of each row of a window between its frame lines, blanks trimmed at the end.
-std::vector<std::string> InnerRows(const UiWindow* window) {
-  UI_DrawDesktop();
-  std::vector<std::string> rows;
-  for (int row = 1; row < window->window_h - 1; ++row) {
-    std::string text =
-        ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
-    text.erase(text.find_last_not_of(' ') + 1);
-    rows.push_back(text);
-  }
-  return rows;
 }
 
 bool HasRow(const std::vector<std::string>& rows, const std::string& wanted) {
@@ -162,9 +152,7 @@ class MultiJoinTest : public sandbox::ConfigSandbox {
     SetArgs({"quince-setup", "-game", SETUP_GameTable()[table_index].pattern});
     // As at start-up: the configuration files are located and read once the game is known, so
     // that a launch has files to save.
-    testing::internal::CaptureStdout();
-    SETUP_InitConfig();
-    testing::internal::GetCapturedStdout();
+    Quietly([&] { SETUP_InitConfig(); });
   }
 
   // A launch closes the text screen itself. In a death test's forked child the renderer's
@@ -243,7 +231,7 @@ TEST_F(MultiJoinTest, DialogOffersTheGameTheAddressAndTheSearchesWithTheFocusOnT
   ChooseGame(0, {"murk2.wad", "murk.wad"});
   UiWindow* window = OpenJoin();
   EXPECT_EQ(window->title, std::optional<std::string>("Join multiplayer game"));
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-multi-join");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-multi-join");
   EXPECT_NE(dynamic_cast<UiInputBox*>(UI_TableSelected(window)), nullptr);
 
   const std::vector<std::string> rows = InnerRows(window);
@@ -370,9 +358,9 @@ TEST_F(MultiJoinTest, UnresolvableMasterServerShowsTheEmptyListAtOnce) {
   setenv(QUERY_MASTER_SERVER_VARIABLE, "999.999.999.999:2342", 1);
   OpenJoin();
   Press(KC_DOWNARROW);
-  testing::internal::CaptureStderr();
+  CapturedOutput errors(CapturedOutput::Stream::kStderr);
   Press(KC_ENTER);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(errors.Text(),
             "Warning: Failed to resolve address for master server: 999.999.999.999:2342\n");
   UiWindow* browser = UI_TopWindow();
   UI_RunLoopOnce();

@@ -16,7 +16,11 @@
 #include "config.h"
 #include "menu_fixture.h"
 #include "setup/multi_start.h"
+#include "support/captured_output.h"
+#include "support/window_text.h"
+#include "test_games.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
 #include "ui/input_box.h"
@@ -25,7 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum GameIndex { kMurk = 0, kVeyloth = 1, kUlvar = 2, kTorvin = 3 };
+using games::GameBit;
+using games::kMurk;
+using games::kTorvin;
+using games::kUlvar;
+using games::kVeyloth;
 
 // Every widget below a table, depth first, in cell order.
 void CollectWidgets(UiTable* table, std::vector<UiWidget*>* out) {
@@ -71,26 +79,8 @@ UiDropdownList* DropdownBoundTo(UiTable* table, const int32_t* variable) {
   return nullptr;
 }
 
-std::string Squeeze(const std::string& text) {
-  std::string trimmed = std::regex_replace(text, std::regex(" +"), " ");
-  const size_t first = trimmed.find_first_not_of(' ');
-  const size_t last = trimmed.find_last_not_of(' ');
-  return first == std::string::npos ? "" : trimmed.substr(first, last - first + 1);
-}
-
-// The text between the frame lines of each row of the window, runs of blanks squeezed to one.
-std::vector<std::string> InnerRows(const UiWindow* window) {
-  UI_DrawDesktop();
-  std::vector<std::string> rows;
-  for (int row = 1; row < window->window_h - 1; ++row) {
-    rows.push_back(
-        Squeeze(ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2)));
-  }
-  return rows;
-}
-
 std::string RowStartingWith(const UiWindow* window, const std::string& prefix) {
-  for (const std::string& row : InnerRows(window)) {
+  for (const std::string& row : InnerRows(window, RowText::kSqueezed)) {
     if (row.rfind(prefix, 0) == 0) {
       return row;
     }
@@ -145,13 +135,13 @@ class MultiStartTest : public menu::MenuSandbox {
   }
 
   // The game is chosen with exactly these data files in the working directory.
-  void UseGame(GameIndex game, std::initializer_list<const char*> data_files = {}) {
+  void UseGame(GameBit game, std::initializer_list<const char*> data_files = {}) {
     for (const char* name : data_files) {
       std::ofstream(dir() / name) << "IWAD";
     }
     SetArgs({"quince-setup"});
     DF_ResetSearchList();
-    SETUP_SetGame(SETUP_GameTable()[game]);
+    games::Choose(games::Of(game));
   }
 
   UiWindow* OpenDialog(int multiplayer) {
@@ -208,7 +198,7 @@ class MultiStartTest : public menu::MenuSandbox {
 };
 
 struct DialogCase {
-  GameIndex game;
+  GameBit game;
   int multiplayer;
   std::vector<std::string> rows;  // "-" for a frame line
 };
@@ -262,12 +252,12 @@ TEST_F(MultiStartTest, DialogRowsPerGameAndVariant) {
              {"Add extra parameters...", "-", "ESC=Close W=Add WADs F10=Start"}})},
   };
   for (const DialogCase& c : cases) {
-    SCOPED_TRACE(std::string(SETUP_GameTable()[c.game].name) + (c.multiplayer ? " server" : ""));
+    SCOPED_TRACE(std::string(games::Of(c.game).name) + (c.multiplayer ? " server" : ""));
     UI_ResetDesktop();
     MULTI_GameOptions() = {};
     UseGame(c.game);
     UiWindow* dialog = OpenDialog(c.multiplayer);
-    const std::vector<std::string> shown = InnerRows(dialog);
+    const std::vector<std::string> shown = InnerRows(dialog, RowText::kSqueezed);
     ASSERT_EQ(shown.size(), c.rows.size()) << ScreenDump();
     for (size_t i = 0; i < shown.size(); ++i) {
       if (c.rows[i] == "-") {
@@ -285,7 +275,7 @@ TEST_F(MultiStartTest, DialogRowsPerGameAndVariant) {
 
 TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
   struct Case {
-    GameIndex game;
+    GameBit game;
     bool torvin_variable;
     std::vector<std::string> values;
   };
@@ -296,7 +286,7 @@ TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
       {kTorvin, true, {"Normal deathmatch", "Items respawn"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(SETUP_GameTable()[c.game].name);
+    SCOPED_TRACE(games::Of(c.game).name);
     UI_ResetDesktop();
     MULTI_GameOptions() = {};
     UseGame(c.game);
@@ -305,10 +295,7 @@ TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
     UiDropdownList* list =
         DropdownBoundTo(dialog, c.torvin_variable ? &options.torvin_game_type : &options.game_type);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->num_values, static_cast<int>(c.values.size()));
-    for (size_t i = 0; i < c.values.size(); ++i) {
-      EXPECT_EQ(list->values[i], c.values[i]);
-    }
+    EXPECT_EQ(list->values, c.values);
     // The other variable has no list in this game.
     EXPECT_EQ(
         DropdownBoundTo(dialog, c.torvin_variable ? &options.game_type : &options.torvin_game_type),
@@ -322,7 +309,7 @@ TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
 
 TEST_F(MultiStartTest, WithoutDataFilesEachGameUsesItsFallbackRow) {
   struct Case {
-    GameIndex game;
+    GameBit game;
     const char* shown;
     const char* file;
     int warp_type;
@@ -374,7 +361,7 @@ TEST_F(MultiStartTest, ChoosingADataFileSwitchesTheWarpNumbering) {
   UiWindow* dialog = OpenDialog(1);
   UiDropdownList* selector = DropdownBoundTo(dialog, &options.datafile_index);
   ASSERT_NE(selector, nullptr);
-  ASSERT_EQ(selector->num_values, 3);
+  ASSERT_EQ(selector->values.size(), 3u);
   EXPECT_EQ(RowStartingWith(dialog, "Game"), "Game Murk II");
   EXPECT_EQ(RowStartingWith(dialog, "Level warp"), "Level warp MAP01");
 
@@ -404,7 +391,7 @@ TEST_F(MultiStartTest, ChoosingADataFileSwitchesTheWarpNumbering) {
 
 struct GridCase {
   const char* name;
-  GameIndex game;
+  GameBit game;
   std::vector<const char*> files;
   int datafile_index;
   std::vector<std::string> grid;  // the selector's rows of level buttons
@@ -470,14 +457,14 @@ TEST_F(MultiStartTest, LevelGridOffersTheLevelsOfTheDataFile) {
       std::ofstream(dir() / name) << "IWAD";
     }
     DF_ResetSearchList();
-    SETUP_SetGame(SETUP_GameTable()[c.game]);
+    games::Choose(games::Of(c.game));
     MULTI_GameOptions().datafile_index = c.datafile_index;
     UiWindow* dialog = OpenDialog(0);
     UiWindow* levels = OpenSelector(dialog);
     ASSERT_TRUE(levels->title.has_value());
     EXPECT_EQ(*levels->title, "Select level");
     std::vector<std::string> grid;
-    for (const std::string& row : InnerRows(levels)) {
+    for (const std::string& row : InnerRows(levels, RowText::kSqueezed)) {
       if (std::regex_search(row, std::regex("^(MAP|E)[0-9]"))) {
         grid.push_back(row);
       }
@@ -515,7 +502,7 @@ TEST_F(MultiStartTest, MapGridCellsStandForColumnTimesTenPlusRow) {
 
 TEST_F(MultiStartTest, LevelButtonSetsTheWarpAndTheCurrentLevelHasTheFocus) {
   struct Case {
-    GameIndex game;
+    GameBit game;
     const char* initial;
     const char* chosen;
     int episode;
@@ -540,7 +527,7 @@ TEST_F(MultiStartTest, LevelButtonSetsTheWarpAndTheCurrentLevelHasTheFocus) {
     EXPECT_EQ(UI_TopWindow(), dialog);
     EXPECT_EQ(MULTI_GameOptions().episode, c.episode);
     EXPECT_EQ(MULTI_GameOptions().map, c.map);
-    const std::string label = Squeeze(c.chosen);
+    const std::string label = SqueezedText(c.chosen);
     EXPECT_EQ(WarpButton(dialog)->label, label);
 
     levels = OpenSelector(dialog);
@@ -562,7 +549,7 @@ TEST_F(MultiStartTest, SkillNamesFollowTheClassAndKeepTheChosenSkill) {
   UiDropdownList* classes = DropdownBoundTo(dialog, &options.character_class);
   ASSERT_NE(skill, nullptr);
   ASSERT_NE(classes, nullptr);
-  ASSERT_EQ(skill->num_values, 5);
+  ASSERT_EQ(skill->values.size(), 5u);
   Choose(skill, 4);
   std::vector<std::string> shown;
   for (int character_class = 0; character_class < 3; ++character_class) {
@@ -580,12 +567,11 @@ TEST_F(MultiStartTest, SkillNamesFollowTheClassAndKeepTheChosenSkill) {
 TEST_F(MultiStartTest, EverySkillListHoldsFiveDistinctNamesOfItsOwn) {
   std::vector<std::string> all;
   auto collect = [&all]() {
-    for (int i = 0; i < 5; ++i) {
-      ASSERT_NE(MULTI_SkillNames()[i], nullptr);
-      all.emplace_back(MULTI_SkillNames()[i]);
-    }
+    const std::vector<std::string> names = MULTI_SkillNames();
+    ASSERT_EQ(names.size(), 5u);
+    all.insert(all.end(), names.begin(), names.end());
   };
-  for (GameIndex game : {kMurk, kVeyloth, kTorvin}) {
+  for (GameBit game : {kMurk, kVeyloth, kTorvin}) {
     UseGame(game);
     MULTI_GameOptions().datafile_name = nullptr;
     collect();
@@ -606,7 +592,7 @@ TEST_F(MultiStartTest, EverySkillListHoldsFiveDistinctNamesOfItsOwn) {
 
 struct ArgsCase {
   const char* name;
-  GameIndex game;
+  GameBit game;
   int multiplayer;
   std::function<void(MultiGameOptions&)> set;
   std::vector<std::string> lines;
@@ -709,9 +695,7 @@ TEST_F(MultiStartTest, ServerStartRunsTheGameWithTheLinesAndEndsTheTool) {
   UseGame(kMurk, {"murk.wad", "murk2.wad"});
   SetArgs({"quince-setup", "-game", "murk"});
   // As at start-up once the game is known: the files the launch saves are located and read.
-  testing::internal::CaptureStdout();
-  SETUP_InitConfig();
-  testing::internal::GetCapturedStdout();
+  Quietly([&] { SETUP_InitConfig(); });
   MultiGameOptions& options = MULTI_GameOptions();
   UiWindow* dialog = OpenDialog(1);
   Choose(DropdownBoundTo(dialog, &options.datafile_index), 1);
@@ -796,13 +780,9 @@ TEST_F(MultiStartTest, WadAndParameterWindowsHoldTenSlotsEach) {
   ASSERT_EQ(selectors.size(), 10u);
   for (size_t i = 0; i < selectors.size(); ++i) {
     EXPECT_EQ(selectors[i]->size, 60);
-    EXPECT_STREQ(selectors[i]->prompt, "Select a WAD file");
+    EXPECT_EQ(selectors[i]->prompt, "Select a WAD file");
     EXPECT_EQ(selectors[i]->inputbox->text_variable, &MULTI_GameOptions().wad_files[i]);
-    std::vector<std::string> extensions;
-    for (const char* const* e = selectors[i]->extensions; *e != nullptr; ++e) {
-      extensions.emplace_back(*e);
-    }
-    EXPECT_EQ(extensions, (std::vector<std::string>{"wad", "lmp", "deh"}));
+    EXPECT_EQ(selectors[i]->extensions, (std::vector<std::string>{"wad", "lmp", "deh"}));
   }
   UI_WindowClose(wads);
 
@@ -836,13 +816,11 @@ TEST_F(MultiStartTest, OptionsOutliveTheWindowsThatEditThem) {
 TEST_F(MultiStartTest, HelpPagesOfTheTwoVariants) {
   UseGame(kMurk);
   UiWindow* start = OpenDialog(1);
-  ASSERT_NE(start->help_url, nullptr);
-  EXPECT_EQ(std::string(start->help_url), std::string(CFG_HelpBase()) + "setup-multi-start");
+  EXPECT_EQ(start->help_url, std::string(CFG_HelpBase()) + "setup-multi-start");
   UiWindow* warp = OpenDialog(0);
-  ASSERT_NE(warp->help_url, nullptr);
-  EXPECT_EQ(std::string(warp->help_url), std::string(CFG_HelpBase()) + "setup-level-warp");
+  EXPECT_EQ(warp->help_url, std::string(CFG_HelpBase()) + "setup-level-warp");
   // The first window's address is still its own.
-  EXPECT_EQ(std::string(start->help_url), std::string(CFG_HelpBase()) + "setup-multi-start");
+  EXPECT_EQ(start->help_url, std::string(CFG_HelpBase()) + "setup-multi-start");
 }
 
 }  // namespace

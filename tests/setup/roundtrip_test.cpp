@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "config.h"
-#include "game/games.h"
 #include "config_sandbox.h"
+#include "game/games.h"
 #include "setup/startup.h"
 
 namespace {
 
-using namespace sandbox;  // the game bits
+using namespace sandbox;
+using namespace games;  // the game bits and the games
 
 // The games that bind each key bound by some games only; every other key is bound by all four.
 const std::map<std::string, unsigned>& SomeGamesKeys() {
@@ -118,10 +119,10 @@ std::string KeptLines(const std::string& text, unsigned game) {
 }
 
 class RoundTripTest : public sandbox::ConfigSandbox,
-                      public ::testing::WithParamInterface<GameFiles> {};
+                      public ::testing::WithParamInterface<TestGame> {};
 
 TEST_P(RoundTripTest, EveryNonDefaultValueSurvivesLoadAndSave) {
-  const GameFiles& game = GetParam();
+  const TestGame& game = GetParam();
   const std::string main_text = sandbox::ReadFile(sandbox::TestData("roundtrip/main.cfg"));
   const std::string extra_text = sandbox::ReadFile(sandbox::TestData("roundtrip/extra.cfg"));
   ASSERT_EQ(sandbox::SplitLines(main_text).size(), CFG_MAIN_COUNT);
@@ -146,6 +147,6 @@ TEST_P(RoundTripTest, EveryNonDefaultValueSurvivesLoadAndSave) {
   EXPECT_FALSE(std::filesystem::exists(ExpectedMusicPackDir()));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllGames, RoundTripTest, ::testing::ValuesIn(kGameFiles), GameName);
+INSTANTIATE_TEST_SUITE_P(AllGames, RoundTripTest, ::testing::ValuesIn(kGames), PatternName);
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "menu_fixture.h"
 #include "setup/select_game.h"
+#include "support/captured_output.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 
 namespace {
 
@@ -157,9 +159,7 @@ TEST_F(SelectGameTest, TitleNamesTheFirstGameUntilOneIsPickedThenThePickedOne) {
   EXPECT_EQ(ScreenText(0, 0, 29), " Quince Murk Setup ver 5.7.2 ");
 
   menu::Press(KC_DOWNARROW);
-  testing::internal::CaptureStdout();
-  menu::Press(KC_ENTER);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "saving config in ulvar.cfg\n");
+  EXPECT_EQ(PrintedBy([&] { menu::Press(KC_ENTER); }), "saving config in ulvar.cfg\n");
   UI_DrawDesktop();
   EXPECT_EQ(ScreenText(0, 0, 30), " Quince Ulvar Setup ver 5.7.2 ");
   // The main menu opens over the chooser, which stays open beneath it.

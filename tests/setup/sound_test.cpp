@@ -17,6 +17,7 @@
 #include "menu_fixture.h"
 #include "setup/sound.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop_seam.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
 #include "window_rows.h"
@@ -26,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using rows::All;
-using rows::InnerRows;
 using rows::Press;
 
 const char kSoundRule[] = "─";
@@ -85,8 +85,7 @@ TEST_F(SoundWindowTest, WindowIsPlacedWithItsHelpPageAndMusicPacksAction) {
   EXPECT_EQ(window->window_y, 3);
   EXPECT_EQ(window->window_x, 40 - window->window_w / 2);
   EXPECT_EQ(window->window_w, 40 + 4);
-  ASSERT_NE(window->help_url, nullptr);
-  EXPECT_EQ(std::string(window->help_url), std::string(CFG_HelpBase()) + "setup-sound");
+  EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-sound");
   ASSERT_NE(window->actions[UI_ACTION_CENTRE], nullptr);
   EXPECT_EQ(window->actions[UI_ACTION_CENTRE]->label, "Music Packs");
   EXPECT_EQ(InnerRows(window).back(), " ESC=Close   M=Music Packs   ENTER=Select");
@@ -216,17 +215,13 @@ TEST_F(SoundWindowTest, PathSelectorsAreBoundWideAndAskForTheirKindOfPath) {
   std::vector<UiFileSelector*> selectors = All<UiFileSelector>(window);
   ASSERT_EQ(selectors.size(), 2u);
   EXPECT_EQ(selectors[0]->size, 34);
-  EXPECT_STREQ(selectors[0]->prompt, "Select directory containing GUS patches");
-  ASSERT_NE(selectors[0]->extensions, nullptr);
-  EXPECT_STREQ(selectors[0]->extensions[0], UI_DIRECTORY);
-  EXPECT_EQ(selectors[0]->extensions[1], nullptr);
+  EXPECT_EQ(selectors[0]->prompt, "Select directory containing GUS patches");
+  EXPECT_EQ(selectors[0]->extensions, std::vector<std::string>{UI_DIRECTORY});
   EXPECT_EQ(selectors[0]->inputbox->text_variable, &SETUP_SoundVariables().gus_patch_path);
 
   EXPECT_EQ(selectors[1]->size, 34);
-  EXPECT_STREQ(selectors[1]->prompt, "Select Timidity config file");
-  ASSERT_NE(selectors[1]->extensions, nullptr);
-  EXPECT_STREQ(selectors[1]->extensions[0], "cfg");
-  EXPECT_EQ(selectors[1]->extensions[1], nullptr);
+  EXPECT_EQ(selectors[1]->prompt, "Select Timidity config file");
+  EXPECT_EQ(selectors[1]->extensions, std::vector<std::string>{"cfg"});
   EXPECT_EQ(selectors[1]->inputbox->text_variable, &SETUP_SoundVariables().timidity_cfg_path);
 
   // Typed into the shown selector, the path lands in its variable.

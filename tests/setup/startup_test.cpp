@@ -14,6 +14,8 @@
 #include "game/games.h"
 #include "menu_fixture.h"
 #include "setup/startup.h"
+#include "state_reset.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -32,9 +34,7 @@ class StartupTest : public menu::MenuSandbox {
 
 TEST_F(StartupTest, GameFromTheCommandLineIsConfiguredWithoutWritingAnything) {
   SetArgs({"quince-setup", "-game", "torvin"});
-  testing::internal::CaptureStdout();
-  SelectGame();
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = PrintedBy([&] { SelectGame(); });
 
   EXPECT_EQ(SETUP_Mission(), MISSION_TORVIN);
   EXPECT_EQ(CFG_MainFile().path, "torvin.cfg");
@@ -43,7 +43,7 @@ TEST_F(StartupTest, GameFromTheCommandLineIsConfiguredWithoutWritingAnything) {
   EXPECT_FALSE(std::filesystem::exists(dir() / "torvin.cfg"));
   EXPECT_FALSE(std::filesystem::exists(dir() / "quince-torvin.cfg"));
   // Torvin's own controls ran after the common ones.
-  EXPECT_EQ(key_lookup, 201);
+  EXPECT_EQ(CTL_Controls().key_lookup, 201);
   // The music-pack directory was made and recorded.
   EXPECT_TRUE(
       std::filesystem::exists(std::filesystem::path(ExpectedMusicPackDir()) / "README.txt"));
@@ -78,8 +78,8 @@ TEST_F(StartupTest, StoredValuesReplaceEveryDefaultSetWhileBinding) {
   // A macro stored as empty text stays empty; one the file does not mention gets its default.
   EXPECT_EQ(MULTI_Identity().chat_macros[3], std::optional<std::string>(""));
   EXPECT_EQ(MULTI_Identity().chat_macros[4], std::optional<std::string>(MULTI_DefaultChatMacro(4)));
-  EXPECT_EQ(key_multi_msgplayer[7], 'a');
-  EXPECT_EQ(key_multi_msgplayer[6], 'h');
+  EXPECT_EQ(CTL_Controls().key_multi_msgplayer[7], 'a');
+  EXPECT_EQ(CTL_Controls().key_multi_msgplayer[6], 'h');
 }
 
 TEST_F(StartupTest, ConfiguredMusicPackDirectoryIsKept) {
@@ -180,7 +180,7 @@ TEST_F(StartupTest, StoredVideoDriverIsExportedOnlyWhenTheEnvironmentNamesNone) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SETUP_ResetVideoDriverState();
+    STATE_ResetAll();
     if (c.environment != nullptr) {
       SDL_setenv("SDL_VIDEODRIVER", c.environment, 1);
     } else {
@@ -197,7 +197,7 @@ TEST_F(StartupTest, StoredVideoDriverIsExportedOnlyWhenTheEnvironmentNamesNone) 
     }
   }
   // The environment is read on the first run only: the tool's own export is not the user's.
-  SETUP_ResetVideoDriverState();
+  STATE_ResetAll();
   unsetenv("SDL_VIDEODRIVER");
   SETUP_DisplayVariables().video_driver = std::string("dummy");
   SETUP_ApplyVideoDriver();
@@ -261,9 +261,9 @@ TEST_F(StartupTest, ProgramWhoseGuiCannotOpenEndsWithStatusMinusOneAndWritesNoth
 
 // With no display and no driver asked for, SDL would fall back to one that draws nowhere.
 TEST_F(StartupTest, ProgramWithoutADisplayEndsWithStatusMinusOneInsteadOfAnUnseenWindow) {
-  EXPECT_EQ(RunBuilt("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", "quince-setup",
-                     "-game ulvar"),
-            255);
+  EXPECT_EQ(
+      RunBuilt("-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", "quince-setup", "-game ulvar"),
+      255);
   // SDL's own drivers may complain first, as they try.
   const std::string errors = sandbox::ReadFile(dir() / "err.txt");
   const std::string message = "Failed to initialize GUI\n";
@@ -292,7 +292,7 @@ TEST_F(StartupTest, DriverNamedByTheEnvironmentWinsOverTheStoredOne) {
 }
 
 TEST_F(StartupTest, PerGameProgramNamesChooseTheirGame) {
-  for (const sandbox::GameFiles& game : sandbox::kGameFiles) {
+  for (const games::TestGame& game : games::kGames) {
     SCOPED_TRACE(game.pattern);
     const std::string name = std::string("quince-") + game.pattern + "-setup";
     EXPECT_EQ(RunBuilt("SDL_VIDEODRIVER=no-such-driver", name, ""), 255);

@@ -13,8 +13,10 @@
 #include "controls.h"
 #include "game/games.h"
 #include "setup/joystick.h"
+#include "state_reset.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -157,7 +159,7 @@ class PadTest : public HeadlessScreenTest {
  private:
   static void ResetVariables() {
     CFG_Reset();
-    CTL_ResetDefaults();
+    STATE_ResetAll();
     SETUP_ResetGameChoice();
     SETUP_JoystickVariables() = {};
   }

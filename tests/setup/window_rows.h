@@ -1,5 +1,5 @@
-// Shared by the configuration-window tests: keys passed as the main loop passes them, the rows of
-// a window read back from the screen, and the widgets of a window found by kind.
+// Shared by the configuration-window tests: keys passed as the main loop passes them, and the
+// widgets of a window found by kind and selected through their tables.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "menu_fixture.h"
 #include "support/screen_text.h"
+#include "support/window_text.h"
 #include "ui/conditional.h"
 #include "ui/table.h"
 #include "ui/window.h"
@@ -18,26 +19,6 @@ namespace rows {
 inline void Press(int key) {
   UI_DrawDesktop();
   menu::Press(key);
-}
-
-// The text inside the frame of each row, trailing blanks and rule lines cut off; leading blanks
-// are kept so that indentation shows. A separator keeps its title ("─ Music"), a plain rule
-// reads as "─".
-inline std::vector<std::string> InnerRows(const UiWindow* window) {
-  UI_DrawDesktop();
-  const std::string rule = "─";
-  std::vector<std::string> lines;
-  for (int row = 1; row < window->window_h - 1; ++row) {
-    std::string text =
-        ScreenText(window->window_x + 1, window->window_y + row, window->window_w - 2);
-    bool ruled = false;
-    while (!text.empty() && (text.back() == ' ' || text.ends_with(rule))) {
-      ruled = ruled || text.back() != ' ';
-      text.resize(text.size() - (text.back() == ' ' ? 1 : rule.size()));
-    }
-    lines.push_back(text.empty() && ruled ? rule : text);
-  }
-  return lines;
 }
 
 inline bool IsCell(const UiWidget* cell) {

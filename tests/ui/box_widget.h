@@ -27,6 +27,10 @@ struct TestBox : UiWidget {
   int* destroyed = nullptr;  // incremented by destroy
 };
 
+// Internal to each test file: a class table is checked when compiled, and the addresses of
+// functions shared between files are not constants to a sanitizer build.
+namespace {
+
 namespace test_box {
 
 inline int Selectable(TestBox* box) {
@@ -78,15 +82,16 @@ inline void FocusChanged(TestBox* box, int focused) {
   box->focus_events.push_back(focused);
 }
 
-inline constexpr UiWidgetClass kClass = UI_WidgetClassOf<TestBox,
-                                                         Selectable,
-                                                         Measure,
-                                                         Draw,
-                                                         KeyPress,
-                                                         Destroy,
-                                                         MousePress,
-                                                         Layout,
-                                                         FocusChanged>;
+inline constexpr UiWidgetClass kClass = UI_WidgetClass({
+    .selectable = UI_Slot<Selectable>,
+    .measure = UI_Slot<Measure>,
+    .draw = UI_Slot<Draw>,
+    .key_press = UI_Slot<KeyPress>,
+    .destroy = UI_Slot<Destroy>,
+    .mouse_press = UI_Slot<MousePress>,
+    .layout = UI_Slot<Layout>,
+    .focus_changed = UI_Slot<FocusChanged>,
+});
 
 }  // namespace test_box
 
@@ -99,3 +104,5 @@ inline TestBox* NewTestBox(int width, int height, int can_select = 1, char glyph
   box->glyph = glyph;
   return box;
 }
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "support/headless.h"
+#include "ui/desktop_seam.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 

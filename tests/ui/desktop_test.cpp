@@ -140,7 +140,10 @@ constexpr const char kOtherPage[] = "https://help.invalid/wiki/setup-sound";
 
 TEST_F(HelpPageTest, F1OpensTheTopWindowsHelpPageAndNothingWithoutOne) {
   UiWindow* lower = UI_NewWindow("Display");
-  UI_WindowSetHelp(lower, kPage);
+  // The window keeps its own copy of the address.
+  std::string page = kPage;
+  UI_WindowSetHelp(lower, page);
+  page.assign(60, 'x');
   UiWindow* upper = UI_NewWindow("No page");
   PushKey(SDL_SCANCODE_F1);
   EXPECT_EQ(UI_RunLoopOnce(), 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "desktop_fixture.h"
 #include "keycodes.h"
@@ -16,10 +17,15 @@
 
 namespace {
 
-const char* const kColours[] = {"Red", "Green", "Blue", "Yellowish"};
+const std::vector<std::string> kColours = {"Red", "Green", "Blue", "Yellowish"};
 constexpr int kColourCount = 4;
 
-const char* const kTen[] = {"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9"};
+const std::vector<std::string> kTen = {"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9"};
+
+// The first count values of a list.
+std::vector<std::string> First(const std::vector<std::string>& values, int count) {
+  return {values.begin(), values.begin() + count};
+}
 
 void CountSignal(UiWidget*, void* counter) {
   ++*static_cast<int*>(counter);
@@ -43,7 +49,7 @@ class DropdownTest : public DesktopTest {
 
 TEST_F(DropdownTest, ShowsTheChosenValuePaddedToTheLongest) {
   index = 1;
-  UiDropdownList* list = UI_NewDropdownList(&index, kColours, kColourCount);
+  UiDropdownList* list = UI_NewDropdownList(&index, kColours);
   WindowWith(list);
   EXPECT_EQ(list->w, 9);
   EXPECT_EQ(list->h, 1);
@@ -51,10 +57,22 @@ TEST_F(DropdownTest, ShowsTheChosenValuePaddedToTheLongest) {
   EXPECT_EQ(AttrAt(list->x + 7, list->y) >> 4, UI_COLOUR_GREY);  // focused: grey to the end
 }
 
+TEST_F(DropdownTest, KeepsItsOwnCopyOfTheValues) {
+  index = 3;
+  std::vector<std::string> values = kColours;
+  UiDropdownList* list = UI_NewDropdownList(&index, values);
+  values.assign(2, "gone");
+  UiWindow* window = WindowWith(list);
+  EXPECT_EQ(ScreenText(list->x, list->y, 9), "Yellowish");
+  UI_WindowKey(window, KC_ENTER);
+  UI_DrawDesktop();
+  EXPECT_EQ(ScreenText(list->x, list->y - 3, 5), "Red  ");
+}
+
 TEST_F(DropdownTest, AnIndexOutOfRangeShowsQuestionMarks) {
   for (int32_t bad : {-1, kColourCount, 1000}) {
     index = bad;
-    UiDropdownList* list = UI_NewDropdownList(&index, kColours, kColourCount);
+    UiDropdownList* list = UI_NewDropdownList(&index, kColours);
     UiWindow* window = WindowWith(list);
     EXPECT_EQ(ScreenText(list->x, list->y, 9), "???      ") << bad;
     UI_WindowClose(window);
@@ -63,7 +81,7 @@ TEST_F(DropdownTest, AnIndexOutOfRangeShowsQuestionMarks) {
 
 TEST_F(DropdownTest, EnterOpensAPopupWithTheCurrentChoiceOnTheListsRow) {
   index = 2;
-  UiDropdownList* list = UI_NewDropdownList(&index, kColours, kColourCount);
+  UiDropdownList* list = UI_NewDropdownList(&index, kColours);
   UiWindow* window = WindowWith(list);
   EXPECT_EQ(UI_WindowKey(window, KC_ENTER), 1);
   UiWindow* popup = UI_TopWindow();
@@ -90,7 +108,7 @@ TEST_F(DropdownTest, PopupTopFollowsTheRowTheIndexAndTheScreenEdges) {
   struct Case {
     int row;
     int32_t index;
-    const char* const* values;
+    const std::vector<std::string>& values;
     int count;
     int top;
   };
@@ -107,7 +125,7 @@ TEST_F(DropdownTest, PopupTopFollowsTheRowTheIndexAndTheScreenEdges) {
   };
   for (const Case& c : cases) {
     index = c.index;
-    UiDropdownList* list = UI_NewDropdownList(&index, c.values, c.count);
+    UiDropdownList* list = UI_NewDropdownList(&index, First(c.values, c.count));
     list->x = 30;
     list->y = c.row;
     EXPECT_EQ(UI_WidgetKey(list, KC_ENTER), 1);
@@ -125,7 +143,7 @@ TEST_F(DropdownTest, PopupTopFollowsTheRowTheIndexAndTheScreenEdges) {
 
 TEST_F(DropdownTest, WithAnInvalidIndexTheFirstValueTakesTheSelection) {
   index = -1;
-  UiDropdownList* list = UI_NewDropdownList(&index, kColours, kColourCount);
+  UiDropdownList* list = UI_NewDropdownList(&index, kColours);
   UiWindow* window = WindowWith(list);
   UI_WindowKey(window, KC_ENTER);
   UiWindow* popup = UI_TopWindow();
@@ -136,7 +154,7 @@ TEST_F(DropdownTest, WithAnInvalidIndexTheFirstValueTakesTheSelection) {
 
 TEST_F(DropdownTest, TakingAChoiceStoresItSignalsAndCloses) {
   index = 0;
-  UiDropdownList* list = UI_NewDropdownList(&index, kColours, kColourCount);
+  UiDropdownList* list = UI_NewDropdownList(&index, kColours);
   UI_Connect(list, "changed", CountSignal, &changed);
   UiWindow* window = WindowWith(list);
   UI_WindowKey(window, KC_ENTER);
@@ -161,7 +179,7 @@ TEST_F(DropdownTest, TakingAChoiceStoresItSignalsAndCloses) {
 
 TEST_F(DropdownTest, EscapeClosesThePopupWithoutTouchingTheVariable) {
   index = 3;
-  UiDropdownList* list = UI_NewDropdownList(&index, kColours, kColourCount);
+  UiDropdownList* list = UI_NewDropdownList(&index, kColours);
   UI_Connect(list, "changed", CountSignal, &changed);
   UiWindow* window = WindowWith(list);
   UI_WindowKey(window, KC_ENTER);
@@ -175,7 +193,7 @@ TEST_F(DropdownTest, EscapeClosesThePopupWithoutTouchingTheVariable) {
 
 TEST_F(DropdownTest, ALeftClickOpensAndAClickOnAValueTakesIt) {
   index = 0;
-  UiDropdownList* list = UI_NewDropdownList(&index, kColours, kColourCount);
+  UiDropdownList* list = UI_NewDropdownList(&index, kColours);
   UI_Connect(list, "changed", CountSignal, &changed);
   UiWindow* window = WindowWith(list);
   MoveMouseTo(list->x + 1, list->y);
@@ -194,7 +212,7 @@ TEST_F(DropdownTest, ALeftClickOpensAndAClickOnAValueTakesIt) {
 
 TEST_F(DropdownTest, AClickOutsideThePopupClosesIt) {
   index = 1;
-  UiDropdownList* list = UI_NewDropdownList(&index, kColours, kColourCount);
+  UiDropdownList* list = UI_NewDropdownList(&index, kColours);
   UI_Connect(list, "changed", CountSignal, &changed);
   UiWindow* window = WindowWith(list);
   UI_WindowKey(window, KC_ENTER);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop_fixture.h"
 #include "keycodes.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const char* const kWads[] = {"wad", "lmp", nullptr};
+const std::vector<std::string> kWads = {"wad", "lmp"};
 
 void CountSignal(UiWidget*, void* counter) {
   ++*static_cast<int*>(counter);
@@ -27,12 +28,13 @@ void CountSignal(UiWidget*, void* counter) {
 struct DialogCalls {
   int count = 0;
   std::string prompt;
-  const char* const* extensions = nullptr;
+  std::vector<std::string> extensions;
   std::optional<std::string> answer;
 };
 DialogCalls dialog_calls;
 
-std::optional<std::string> StandInDialog(const char* prompt, const char* const* extensions) {
+std::optional<std::string> StandInDialog(const std::string& prompt,
+                                         const std::vector<std::string>& extensions) {
   ++dialog_calls.count;
   dialog_calls.prompt = prompt;
   dialog_calls.extensions = extensions;
@@ -137,7 +139,12 @@ TEST_F(FileSelectTest, ANativeDialogRunsOnEnterOrALeftClick) {
   UI_SetFileDialogHook(StandInDialog);
   ASSERT_EQ(UI_FileDialogAvailable(), 1);
   path = "old.wad";
-  UiFileSelector* selector = UI_NewFileSelector(&path, 20, "Select a WAD file", kWads);
+  // The selector keeps its own copies: what it was built from may change or go.
+  std::string prompt = "Select a WAD file";
+  std::vector<std::string> extensions = kWads;
+  UiFileSelector* selector = UI_NewFileSelector(&path, 20, prompt, extensions);
+  prompt.assign(40, 'x');
+  extensions.assign(8, "zip");
   UiWindow* window = WindowWith(selector);
 
   dialog_calls.answer = "new.wad";

@@ -9,6 +9,7 @@
 #include "box_widget.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
+#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/strut.h"
 #include "ui/window.h"
@@ -29,15 +30,10 @@ void BareDraw(BareWidget* widget) {
   ++widget->draws;
 }
 
-constexpr UiWidgetClass kBareClass = UI_WidgetClassOf<BareWidget,
-                                                      nullptr,
-                                                      BareMeasure,
-                                                      BareDraw,
-                                                      nullptr,
-                                                      nullptr,
-                                                      nullptr,
-                                                      nullptr,
-                                                      nullptr>;
+constexpr UiWidgetClass kBareClass = UI_WidgetClass({
+    .measure = UI_Slot<BareMeasure>,
+    .draw = UI_Slot<BareDraw>,
+});
 
 BareWidget* NewBare() {
   BareWidget* widget = UI_AllocWidget<BareWidget>();
@@ -256,15 +252,10 @@ void PaintDraw(PaintWidget*) {
   UI_WriteText("abc");
 }
 
-constexpr UiWidgetClass kPaintClass = UI_WidgetClassOf<PaintWidget,
-                                                       nullptr,
-                                                       PaintMeasure,
-                                                       PaintDraw,
-                                                       nullptr,
-                                                       nullptr,
-                                                       nullptr,
-                                                       nullptr,
-                                                       nullptr>;
+constexpr UiWidgetClass kPaintClass = UI_WidgetClass({
+    .measure = UI_Slot<PaintMeasure>,
+    .draw = UI_Slot<PaintDraw>,
+});
 
 TEST_F(WidgetDrawTest, DrawStartsAtTheWidgetAndRestoresColours) {
   PaintWidget* widget = UI_AllocWidget<PaintWidget>();

@@ -14,8 +14,8 @@
 #include "desktop_fixture.h"
 #include "keycodes.h"
 #include "support/screen_text.h"
-#include "ui/draw.h"
 #include "ui/button.h"
+#include "ui/draw.h"
 #include "ui/keynames.h"
 #include "ui/label.h"
 #include "ui/scroll_pane.h"
@@ -172,138 +172,99 @@ TEST_F(WindowTest, AbortActionClosesTheWindow) {
   EXPECT_EQ(UI_TopWindow(), nullptr);
 }
 
+// Where a window is anchored and how it is aligned there.
+struct Anchor {
+  int horiz_align, vert_align, x, y;
+};
+
+struct Rect {
+  int x, y, w, h;
+};
+
+enum class Actions { kDefault, kNone, kCentreClose };
+
 struct LayoutCase {
   const char* name;
   bool titled;
-  bool default_actions;  // otherwise only a Close action in the centre, or none
-  bool centre_close;
-  int horiz_align, vert_align, anchor_x, anchor_y;
-  int box_w, box_h;
-  // Expected window rectangle, content rectangle and action positions (-1: no such action).
-  int x, y, w, h;
-  int cx, cy, cw, ch;
-  int left_x, centre_x, right_x, action_y;
+  Actions actions;
+  Anchor anchor;
+  int box_w, box_h;  // the one widget of the content
+  Rect frame;        // the window with its frame
+  Rect content;      // the content table
+  int action_x[3];   // left, centre, right; -1 where the slot is empty
+  int action_y;
 };
 
 TEST_F(WindowTest, LayoutFollowsTheFrameTitleAndActionBarArithmetic) {
   const LayoutCase cases[] = {
       // Content 10 wide, actions 11 + 14: the bar sets the width. Height 4 + 1 + 2 + 2.
-      {"titled, default actions",
-       true,
-       true,
-       false,
-       UI_ALIGN_CENTRE,
-       UI_ALIGN_CENTRE,
-       40,
-       12,
-       10,
-       3,
-       27,
-       8,
-       27,
-       9,
-       29,
-       10,
-       23,
-       4,
-       28,
-       -1,
-       39,
-       15},
-      {"untitled, no actions, top-left",
-       false,
-       false,
-       false,
-       UI_ALIGN_START,
-       UI_ALIGN_START,
-       5,
-       3,
-       4,
-       2,
-       5,
-       3,
-       8,
-       4,
-       7,
-       3,
-       4,
-       3,
-       -1,
-       -1,
-       -1,
-       -1},
-      {"titled, centre close, bottom-right",
-       true,
-       false,
-       true,
-       UI_ALIGN_END,
-       UI_ALIGN_END,
-       79,
-       24,
-       30,
-       1,
-       46,
-       18,
-       34,
-       7,
-       48,
-       20,
-       30,
-       2,
-       -1,
-       57,
-       -1,
-       23},
-      {"untitled, default actions",
-       false,
-       true,
-       false,
-       UI_ALIGN_CENTRE,
-       UI_ALIGN_CENTRE,
-       40,
-       12,
-       2,
-       1,
-       27,
-       10,
-       27,
-       5,
-       29,
-       10,
-       23,
-       2,
-       28,
-       -1,
-       39,
-       13},
+      {.name = "titled, default actions",
+       .titled = true,
+       .actions = Actions::kDefault,
+       .anchor = {UI_ALIGN_CENTRE, UI_ALIGN_CENTRE, 40, 12},
+       .box_w = 10,
+       .box_h = 3,
+       .frame = {27, 8, 27, 9},
+       .content = {29, 10, 23, 4},
+       .action_x = {28, -1, 39},
+       .action_y = 15},
+      {.name = "untitled, no actions, top-left",
+       .titled = false,
+       .actions = Actions::kNone,
+       .anchor = {UI_ALIGN_START, UI_ALIGN_START, 5, 3},
+       .box_w = 4,
+       .box_h = 2,
+       .frame = {5, 3, 8, 4},
+       .content = {7, 3, 4, 3},
+       .action_x = {-1, -1, -1},
+       .action_y = -1},
+      {.name = "titled, centre close, bottom-right",
+       .titled = true,
+       .actions = Actions::kCentreClose,
+       .anchor = {UI_ALIGN_END, UI_ALIGN_END, 79, 24},
+       .box_w = 30,
+       .box_h = 1,
+       .frame = {46, 18, 34, 7},
+       .content = {48, 20, 30, 2},
+       .action_x = {-1, 57, -1},
+       .action_y = 23},
+      {.name = "untitled, default actions",
+       .titled = false,
+       .actions = Actions::kDefault,
+       .anchor = {UI_ALIGN_CENTRE, UI_ALIGN_CENTRE, 40, 12},
+       .box_w = 2,
+       .box_h = 1,
+       .frame = {27, 10, 27, 5},
+       .content = {29, 10, 23, 2},
+       .action_x = {28, -1, 39},
+       .action_y = 13},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     UiWindow* window = UI_NewWindow(c.titled ? "T" : nullptr);
     UI_TableAdd(window, NewTestBox(c.box_w, c.box_h));
-    if (!c.default_actions) {
+    if (c.actions != Actions::kDefault) {
       UI_WindowSetAction(window, UI_ACTION_LEFT, nullptr);
       UI_WindowSetAction(window, UI_ACTION_RIGHT, nullptr);
-      if (c.centre_close) {
+      if (c.actions == Actions::kCentreClose) {
         UI_WindowSetAction(window, UI_ACTION_CENTRE, UI_CloseAction(window));
       }
     }
-    UI_WindowPlace(window, c.horiz_align, c.vert_align, c.anchor_x, c.anchor_y);
+    UI_WindowPlace(window, c.anchor.horiz_align, c.anchor.vert_align, c.anchor.x, c.anchor.y);
     UI_WindowLayout(window);
-    EXPECT_EQ(window->window_x, c.x);
-    EXPECT_EQ(window->window_y, c.y);
-    EXPECT_EQ(window->window_w, c.w);
-    EXPECT_EQ(window->window_h, c.h);
-    EXPECT_EQ(window->x, c.cx);
-    EXPECT_EQ(window->y, c.cy);
-    EXPECT_EQ(window->w, c.cw);
-    EXPECT_EQ(window->h, c.ch);
-    const int expected_x[3] = {c.left_x, c.centre_x, c.right_x};
+    EXPECT_EQ(window->window_x, c.frame.x);
+    EXPECT_EQ(window->window_y, c.frame.y);
+    EXPECT_EQ(window->window_w, c.frame.w);
+    EXPECT_EQ(window->window_h, c.frame.h);
+    EXPECT_EQ(window->x, c.content.x);
+    EXPECT_EQ(window->y, c.content.y);
+    EXPECT_EQ(window->w, c.content.w);
+    EXPECT_EQ(window->h, c.content.h);
     for (int slot = 0; slot < 3; ++slot) {
       UiWindowAction* action = window->actions[slot];
-      ASSERT_EQ(action != nullptr, expected_x[slot] >= 0) << "slot " << slot;
+      ASSERT_EQ(action != nullptr, c.action_x[slot] >= 0) << "slot " << slot;
       if (action != nullptr) {
-        EXPECT_EQ(action->x, expected_x[slot]) << "slot " << slot;
+        EXPECT_EQ(action->x, c.action_x[slot]) << "slot " << slot;
         EXPECT_EQ(action->y, c.action_y) << "slot " << slot;
       }
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/captured_output.h"
 #include "win_test_support.h"
 
 namespace {
@@ -22,9 +23,7 @@ TEST(ArgsWin32, ResponseFileWithCrLfLineEndsGivesTheSameWords) {
       path, "-config\r\n\"C:\\Program Files\\Quince\\my.cfg\"\r\n-warp 1 5\r\n\r\n-nogui\r\n");
   std::vector<std::string> storage = {"C:\\Quince\\quince-setup.exe", "@" + path, "-after"};
   ARG_SetList({storage[0].c_str(), storage[1].c_str(), storage[2].c_str()});
-  ::testing::internal::CaptureStdout();
-  ARG_ExpandResponseFiles();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Found response file " + path + "!\n");
+  EXPECT_EQ(PrintedBy([&] { ARG_ExpandResponseFiles(); }), "Found response file " + path + "!\n");
   EXPECT_EQ(Words(), (std::vector<std::string>{"C:\\Quince\\quince-setup.exe", "-config",
                                                "C:\\Program Files\\Quince\\my.cfg", "-warp", "1",
                                                "5", "-nogui", "-after"}));

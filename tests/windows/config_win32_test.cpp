@@ -13,6 +13,7 @@
 #include "args.h"
 #include "keycodes.h"
 #include "platform/platform.h"
+#include "support/captured_output.h"
 #include "win_test_support.h"
 
 namespace {
@@ -64,9 +65,7 @@ class ConfigWin32 : public ::testing::Test {
       list.push_back(word.c_str());
     }
     ARG_SetList(std::move(list));
-    ::testing::internal::CaptureStdout();
-    CFG_Load();
-    ::testing::internal::GetCapturedStdout();
+    Quietly([&] { CFG_Load(); });
   }
 
   wintest::ScratchDir scratch_;

@@ -21,6 +21,7 @@
 #ifdef QUINCE_UI_STANDIN
 #include "ui_standin.h"
 #endif
+#include "support/captured_output.h"
 #include "win_test_support.h"
 
 namespace {
@@ -223,9 +224,7 @@ class TestControlsWin32 : public LaunchWin32 {
     wintest::WriteBytes(scratch_.path() / "default.cfg", kMainText);
     wintest::WriteBytes(scratch_.path() / "quince-murk.cfg", kExtraText);
     SetArgs({"quince-setup.exe", "-nogui"});
-    ::testing::internal::CaptureStdout();
-    CFG_Load();
-    ::testing::internal::GetCapturedStdout();
+    Quietly([&] { CFG_Load(); });
   }
   void TearDown() override {
     CFG_Reset();
