@@ -17,6 +17,7 @@
 #include "game/games.h"
 #include "keycodes.h"
 #include "net/query.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "setup/keyboard.h"
 #include "setup/multi_join.h"

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "args.h"
+#include "net/test_seams.h"
+#include "platform/host_lookup.h"
 #include "system.h"
 #include "zone.h"
 
@@ -264,11 +266,42 @@ void NET_SDL_FreeAddress(NetAddress* address) {
 
 NetAddress* NET_SDL_ResolveAddress(const char* text) {
   const NetAddressText parts = NET_SDL_SplitAddressText(text, g_udp.port);
-  IPaddress endpoint{};
-  if (SDLNet_ResolveHost(&endpoint, parts.host.c_str(), parts.port) != 0) {
-    return nullptr;
+  const NetNumericAnswer numeric = NET_SDL_NumericEndpoint(parts);
+  const std::optional<NetEndpoint> endpoint =
+      numeric.is_name ? NET_SDL_LookUpEndpoint(parts) : numeric.endpoint;
+  return endpoint ? NET_SDL_AddressOf(*endpoint) : nullptr;
+}
+
+NetNumericAnswer NET_SDL_NumericEndpoint(const NetAddressText& text) {
+  const bool digits_and_dots =
+      !text.host.empty() && text.host.find_first_not_of("0123456789.") == std::string::npos;
+  if (!digits_and_dots) {
+    return {true, std::nullopt};
   }
-  return FindOrMakeAddress(endpoint);
+  const std::optional<Uint32> host = ParseDottedQuad(text.host.c_str());
+  if (!host) {
+    return {false, std::nullopt};
+  }
+  NetEndpoint endpoint{*host, 0};
+  SDLNet_Write16(text.port, &endpoint.port);
+  return {false, endpoint};
+}
+
+std::optional<NetEndpoint> NET_SDL_LookUpEndpoint(const NetAddressText& text) {
+  const std::optional<std::uint32_t> host = PLATFORM_LookUpIPv4(text.host);
+  if (!host) {
+    return std::nullopt;
+  }
+  NetEndpoint endpoint{*host, 0};
+  SDLNet_Write16(text.port, &endpoint.port);
+  return endpoint;
+}
+
+NetAddress* NET_SDL_AddressOf(const NetEndpoint& endpoint) {
+  IPaddress address{};
+  address.host = endpoint.host;
+  address.port = endpoint.port;
+  return FindOrMakeAddress(address);
 }
 
 NetAddressText NET_SDL_SplitAddressText(const char* text, int default_port) {

@@ -12,6 +12,7 @@
 #include "args.h"
 #include "net/context.h"
 #include "net/packet.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "support/udp_peers.h"
 
