@@ -303,6 +303,38 @@ bool NET_QueryPoll(QueryCallback callback, void* user_data) {
   return SearchRunning();
 }
 
+std::uint32_t NET_QueryTimeUntilDue() {
+  if (state.clock != I_ElapsedMilliseconds) {
+    return 0;  // a clock of a test's own moves with its passes, not with the time slept
+  }
+  const std::uint32_t now = Now();
+  std::int64_t soonest = QUERY_TIMEOUT;
+  const auto due_at = [&](std::uint32_t when) {
+    // Wrapping differences: the clock is a 32-bit count of milliseconds.
+    soonest = std::min<std::int64_t>(soonest, static_cast<std::int32_t>(when - now));
+  };
+  const std::uint32_t next_send = state.last_query_time + QUERY_SEND_INTERVAL;
+  for (const QueryTarget& target : state.targets) {
+    if (target.state == QUERY_TARGET_QUEUED) {
+      due_at(next_send);
+    } else if (target.state == QUERY_TARGET_QUERIED) {
+      // Sent again, or given up, on the first poll more than QUERY_TIMEOUT after the query.
+      const std::uint32_t expiry = target.query_time + QUERY_TIMEOUT + 1;
+      const bool resent = target.attempts < QUERY_MAX_ATTEMPTS;
+      due_at(resent && static_cast<std::int32_t>(next_send - expiry) > 0 ? next_send : expiry);
+    }
+  }
+  for (const PendingName& name : state.pending) {
+    due_at(name.asked + QUERY_LOOKUP_TIMEOUT + 1);
+  }
+  return static_cast<std::uint32_t>(std::max<std::int64_t>(soonest, 0));
+}
+
+void NET_QuerySetWakeHook(void (*hook)()) {
+  NET_SDL_SetWakeHook(hook);
+  NET_SetLookupWakeHook(hook);
+}
+
 QueryTarget* NET_GetTarget(NetAddress* address, bool create) {
   for (QueryTarget& target : state.targets) {
     if (target.address == address) {

@@ -68,6 +68,14 @@ bool NET_StartMasterQuery();
 // most one query sent, at most one datagram handled. Never blocks. Returns true while some
 // target is still waiting or unqueried or some name is still being looked up.
 bool NET_QueryPoll(QueryCallback callback, void* user_data);
+// Milliseconds from now until the poll has work that waits for the clock alone (a query to send
+// or send again, a time-out, a name to give up), at most QUERY_TIMEOUT; 0 when it has some now.
+// What arrives (an answer, a name's address) is no deadline: the wake hook announces it.
+std::uint32_t NET_QueryTimeUntilDue();
+// Calls `hook` on another thread whenever a datagram waits on the search's socket or a name's
+// lookup has been answered, so that a main loop can sleep until then; null removes it.
+void NET_QuerySetWakeHook(void (*hook)());
+
 // The target for `address` (null: the broadcast target); appended, taking one reference on the
 // address, when absent and `create` is set. Null when absent and not created.
 QueryTarget* NET_GetTarget(NetAddress* address, bool create);

@@ -21,7 +21,9 @@ int NET_SDL_AddressCountForTests();
 // inside a process that already used it.
 void NET_SDL_ResetForTests();
 
-// The clock the search reads (null restores I_ElapsedMilliseconds), and a reset that discards
+// The clock the search reads (null restores I_ElapsedMilliseconds); while it is replaced,
+// NET_QueryTimeUntilDue answers 0, since that clock moves with the test's passes rather than
+// with the time the main loop sleeps. And a reset that discards
 // the targets, the names still being looked up and the time of the last query packet. The
 // context stays.
 void NET_QuerySetClock(std::uint32_t (*clock)());

@@ -4,10 +4,13 @@
 #include <SDL_net.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -51,6 +54,24 @@ struct BroadcastRedirect {
   int port;     // host order; 0 for the module's port
 };
 
+// How long the watch waits on the socket at a time; only a test's reset of the module waits for
+// the rest of it.
+constexpr Uint32 kWatchSliceMs = 200;
+
+// While a wake hook is set, a thread of its own waits on the socket and calls the hook when a
+// datagram is waiting, then waits until the main loop has tried to receive before it looks
+// again: one wake-up per datagram, and none while nothing arrives. The datagrams themselves are
+// still read by the main loop.
+struct SocketWatch {
+  std::mutex mutex;
+  std::condition_variable changed;
+  void (*hook)() = nullptr;
+  bool armed = false;  // the main loop has tried to receive since the hook was last called
+  bool stop = false;
+  std::thread thread;
+  SDLNet_SocketSet set = nullptr;
+};
+
 struct UdpState {
   bool initialised = false;
   SocketHandle socket;
@@ -58,9 +79,12 @@ struct UdpState {
   int port = NET_DEFAULT_PORT;
   std::vector<UdpAddress*> table;  // empty slots are null; only grows
   std::optional<BroadcastRedirect> broadcast_redirect;
+  SocketWatch watch;
 };
 
-UdpState g_udp;
+// Never destroyed: the socket stays open until the process ends, and the watch thread may still
+// be waiting on it then.
+UdpState& g_udp = *new UdpState;
 
 // The integer value of the leading sign and digits of `text`, modulo 65536. Unsigned arithmetic
 // wraps modulo 2^32, a multiple of 65536, so the result is exact for texts of any length.
@@ -171,6 +195,59 @@ NetAddress* FindOrMakeAddress(const IPaddress& endpoint) {
   return &entry->address;
 }
 
+void Watch() {
+  SocketWatch& watch = g_udp.watch;
+  std::unique_lock<std::mutex> lock(watch.mutex);
+  for (;;) {
+    watch.changed.wait(lock, [&] { return watch.stop || (watch.armed && watch.hook != nullptr); });
+    if (watch.stop) {
+      return;
+    }
+    lock.unlock();
+    const int ready = SDLNet_CheckSockets(watch.set, kWatchSliceMs);
+    lock.lock();
+    if (ready != 0 && watch.hook != nullptr) {
+      // An error wakes the main loop too: its receive reports it.
+      watch.armed = false;
+      watch.hook();
+    }
+  }
+}
+
+// Lets the watch look at the socket again; starts it on first use.
+void ArmWatch() {
+  SocketWatch& watch = g_udp.watch;
+  const std::lock_guard<std::mutex> lock(watch.mutex);
+  watch.armed = true;
+  if (watch.hook != nullptr && g_udp.initialised && !watch.thread.joinable()) {
+    watch.set = SDLNet_AllocSocketSet(1);
+    if (watch.set == nullptr || SDLNet_UDP_AddSocket(watch.set, g_udp.socket.get()) < 0) {
+      return;  // no watch: the main loop still wakes at its deadlines
+    }
+    watch.thread = std::thread(Watch);
+  }
+  watch.changed.notify_one();
+}
+
+void StopWatch() {
+  SocketWatch& watch = g_udp.watch;
+  {
+    const std::lock_guard<std::mutex> lock(watch.mutex);
+    watch.stop = true;
+    watch.changed.notify_one();
+  }
+  if (watch.thread.joinable()) {
+    watch.thread.join();
+  }
+  if (watch.set != nullptr) {
+    SDLNet_FreeSocketSet(watch.set);
+    watch.set = nullptr;
+  }
+  watch.stop = false;
+  watch.armed = false;
+  watch.hook = nullptr;
+}
+
 }  // namespace
 
 bool NET_SDL_InitClient() {
@@ -219,6 +296,7 @@ bool NET_SDL_RecvPacket(NetAddress** address, NetPacket** packet) {
   }
   UDPpacket* buffer = g_udp.receive_buffer.get();
   const int result = SDLNet_UDP_Recv(g_udp.socket.get(), buffer);
+  ArmWatch();
   if (result < 0) {
     I_Error("NET_SDL_RecvPacket: Error receiving packet: %s", SDLNet_GetError());
   }
@@ -319,6 +397,16 @@ int NET_SDL_Port() {
   return g_udp.port;
 }
 
+void NET_SDL_SetWakeHook(void (*hook)()) {
+  {
+    const std::lock_guard<std::mutex> lock(g_udp.watch.mutex);
+    g_udp.watch.hook = hook;
+  }
+  if (hook != nullptr) {
+    ArmWatch();
+  }
+}
+
 void NET_SDL_SetBroadcastAddressForTests(const char* host, int port) {
   if (host == nullptr) {
     g_udp.broadcast_redirect.reset();
@@ -349,6 +437,7 @@ int NET_SDL_AddressCountForTests() {
 }
 
 void NET_SDL_ResetForTests() {
+  StopWatch();
   for (UdpAddress* entry : g_udp.table) {
     if (entry != nullptr) {
       Z_Free(entry);

@@ -70,3 +70,8 @@ NetAddress* NET_SDL_AddressOf(const NetEndpoint& endpoint);
 
 // The module's port: 2342 unless "-port" chose another when the module was initialised.
 int NET_SDL_Port();
+
+// Calls `hook` on another thread when a datagram is waiting on the socket, once per datagram
+// (after each call, not again until NET_SDL_RecvPacket has run), so that a main loop can sleep
+// until then; null removes it. The hook must be safe to call from any thread.
+void NET_SDL_SetWakeHook(void (*hook)());

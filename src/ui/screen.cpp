@@ -3,6 +3,8 @@
 #include "ui/screen.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -125,6 +127,10 @@ struct ScreenState {
 };
 
 ScreenState state;
+
+// The type of the event that UI_WakeWait pushes (no key code), registered with SDL when the
+// screen opens; 0 while it is closed. Read on other threads.
+std::atomic<Uint32> wake_event_type{0};
 
 uint64_t Now() {
   return state.clock != nullptr ? state.clock() : SDL_GetTicks64();
@@ -512,10 +518,13 @@ int UI_InitScreen() {
   UI_SetInputMode(UI_INPUT_NORMAL);
   state.mouse_column = -1;
   state.mouse_row = -1;
+  static const Uint32 registered = SDL_RegisterEvents(1);
+  wake_event_type = registered != static_cast<Uint32>(-1) ? registered : 0;
   return 1;
 }
 
 void UI_ShutdownScreen() {
+  wake_event_type = 0;
   FreeScreen();
 }
 
@@ -656,26 +665,27 @@ void UI_WaitForEvents(int timeout_ms) {
     if (timeout == 0 || timeout > remaining) {
       timeout = remaining + 1;
     }
-  } else if (timeout == 0) {
+  }
+  // SDL sleeps in the window system until an event comes or the time is up (0: no time limit);
+  // an event pushed from another thread (UI_WakeWait) ends the sleep as well.
+  if (timeout == 0) {
     SDL_WaitEvent(nullptr);
+  } else {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(timeout, INT32_MAX)));
+  }
+  // Waiting marks the end of a poll cycle on the queue, and the next UI_ReadKey would stop
+  // there, leaving the events that woke the wait to the pass after.
+  SDL_FlushEvent(SDL_POLLSENTINEL);
+}
+
+void UI_WakeWait() {
+  const Uint32 type = wake_event_type.load();
+  if (type == 0) {
     return;
   }
-  const uint64_t start = SDL_GetTicks64();
-  for (bool first = true;; first = false) {
-    if (static_cast<int64_t>(SDL_GetTicks64() - start) >= timeout) {
-      return;
-    }
-    // The main loop waits right after reading its input, which fetched every event the window
-    // system had sent; the first look needs only SDL's queue. After each sleep the window
-    // system's new events are fetched first.
-    if (!first) {
-      SDL_PumpEvents();
-    }
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
-      return;
-    }
-    SDL_Delay(1);
-  }
+  SDL_Event event{};
+  event.type = type;
+  SDL_PushEvent(&event);
 }
 
 int UI_AnyBlinkingCell() {

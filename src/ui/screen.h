@@ -67,6 +67,9 @@ void UI_SetEventFilter(UiEventFilter filter, void* user_data);
 // Sleeps until an event is pending, timeout_ms passes (0 = no timeout) or the blink phase
 // changes. Never removes events from the queue.
 void UI_WaitForEvents(int timeout_ms);
+// Ends a UI_WaitForEvents under way, or the next one, by putting an event without a key code on
+// the queue. Safe to call from any thread; does nothing while no screen is open.
+void UI_WakeWait();
 
 int UI_AnyBlinkingCell();
 

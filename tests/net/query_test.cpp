@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +31,7 @@
 #include "net/udp.h"
 #include "platform/host_lookup.h"
 #include "support/udp_peers.h"
+#include "system.h"
 
 namespace {
 
@@ -448,6 +450,50 @@ TEST_F(QueryHostileTest, BroadcastThatCannotBeSentEndsTheSearchWithoutAnswers) {
 TEST_F(QueryTest, PollWithoutASearchReportsNothingRunning) {
   EXPECT_FALSE(NET_QueryPoll(Record, &reports));
   EXPECT_EQ(NET_QueryTargetCount(), 0);
+}
+
+// What NET_QueryTimeUntilDue answers for a deadline, given the clock just before and just after
+// the call: the time left at some moment between the two, at most QUERY_TIMEOUT.
+void ExpectDueAt(std::uint32_t deadline) {
+  const auto left = [&](std::uint32_t now) {
+    return std::min(deadline > now ? deadline - now : 0u, QUERY_TIMEOUT);
+  };
+  const std::uint32_t before = I_ElapsedMilliseconds();
+  const std::uint32_t due = NET_QueryTimeUntilDue();
+  const std::uint32_t after = I_ElapsedMilliseconds();
+  EXPECT_LE(due, left(before));
+  EXPECT_GE(due, left(after));
+}
+
+TEST_F(QueryTest, TimeUntilDueFollowsThePaceAndTheResends) {
+  // The search's own clock: deadlines are real milliseconds only then. It counts from the
+  // program's start, and the first query may go out 50 ms after that.
+  NET_QuerySetClock(nullptr);
+  while (I_ElapsedMilliseconds() < 2 * QUERY_SEND_INTERVAL) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  FakeGameServer first({}, /*silent=*/true);
+  FakeGameServer second({}, /*silent=*/true);
+  FakeMasterServer master({first.AddressText(), second.AddressText()});
+  UseMaster(master);
+  ASSERT_TRUE(NET_StartMasterQuery());
+  // The master waits to be asked, and no query went out for a long time: due now.
+  EXPECT_EQ(NET_QueryTimeUntilDue(), 0u);
+
+  ASSERT_TRUE(NET_QueryPoll(Record, &reports));
+  const std::uint32_t asked = NET_QueryTargetAt(0)->query_time;
+  // Only the master's answer is awaited: due when its query may be sent again.
+  ExpectDueAt(asked + QUERY_TIMEOUT + 1);
+
+  // The list came: the first server is due at the pace of one query per 50 ms.
+  for (int i = 0; i < 2000 && NET_QueryTargetCount() < 3; ++i) {
+    master.Serve(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    NET_QueryPoll(Record, &reports);
+  }
+  ASSERT_EQ(NET_QueryTargetCount(), 3);
+  ASSERT_EQ(NET_QueryTargetAt(1)->state, QUERY_TARGET_QUEUED);
+  ExpectDueAt(asked + QUERY_SEND_INTERVAL);
 }
 
 // A name server that the test answers by hand: each lookup waits until the test releases its
