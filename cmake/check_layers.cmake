@@ -31,7 +31,7 @@ set(allowed_platform platform)
 set(os_header_regex
     "^(windows|shellapi|shlobj|io|direct|winsock2|ws2tcpip|unistd|fcntl|spawn|dirent|dlfcn|pthread|poll|netdb|signal|termios|pwd|grp)\\.h$|^(sys|arpa|netinet|linux)/")
 # Files (relative to src/) that may include SDL's headers.
-set(sdl_allowed_regex "^(main\\.cpp|system_sdl\\.(cpp|h)|keycodes\\.cpp|ui/|net/|setup/(joystick[a-z_]*|startup)\\.(cpp|h))")
+set(sdl_allowed_regex "^(main\\.cpp|system_sdl\\.(cpp|h)|sdl_owners\\.h|keycodes\\.cpp|ui/|net/|setup/(joystick[a-z_]*|startup)\\.(cpp|h))")
 if(DEFINED SDL_ALLOWED_REGEX)
   set(sdl_allowed_regex "${SDL_ALLOWED_REGEX}")
 endif()

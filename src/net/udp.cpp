@@ -17,6 +17,7 @@
 #include "args.h"
 #include "net/test_seams.h"
 #include "platform/host_lookup.h"
+#include "sdl_owners.h"
 #include "system.h"
 #include "zone.h"
 
@@ -32,15 +33,8 @@ namespace {
 constexpr int kReceiveBufferSize = 1500;
 constexpr int kFirstTableSize = 16;
 
-struct SocketCloser {
-  void operator()(std::remove_pointer_t<UDPsocket>* socket) const { SDLNet_UDP_Close(socket); }
-};
-using SocketHandle = std::unique_ptr<std::remove_pointer_t<UDPsocket>, SocketCloser>;
-
-struct PacketFreer {
-  void operator()(UDPpacket* packet) const { SDLNet_FreePacket(packet); }
-};
-using PacketHandle = std::unique_ptr<UDPpacket, PacketFreer>;
+using SocketHandle = SdlOwner<std::remove_pointer_t<UDPsocket>, SDLNet_UDP_Close>;
+using PacketHandle = SdlOwner<UDPpacket, SDLNet_FreePacket>;
 
 // A UDP address: the common part and the endpoint its handle refers to. Both host and port are in
 // network byte order, as SDL_net keeps them.

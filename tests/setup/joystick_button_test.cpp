@@ -23,7 +23,7 @@ namespace {
 
 using Map = std::array<int, kPhysicalButtonCount>;
 
-SDL_Keymod ShiftHeld() {
+int ShiftHeld() {
   return KMOD_LSHIFT;
 }
 

@@ -43,7 +43,7 @@ void PrintTo(const Game& game, std::ostream* out) {
   *out << game.name;
 }
 
-SDL_Keymod ShiftHeld() {
+int ShiftHeld() {
   return KMOD_LSHIFT;
 }
 

@@ -2,6 +2,7 @@
 // font choice and the built-in font data.
 #include "ui/screen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -301,10 +302,10 @@ TEST_F(ScreenTest, EventFilterSeesEveryEventAndDropsWhatItConsumes) {
 
 // --- Modifiers -------------------------------------------------------------------------------
 
-SDL_Keymod ShiftAndRightCtrl() {
-  return static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL);
+int ShiftAndRightCtrl() {
+  return KMOD_LSHIFT | KMOD_RCTRL;
 }
-SDL_Keymod RightAlt() {
+int RightAlt() {
   return KMOD_RALT;
 }
 
