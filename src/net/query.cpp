@@ -207,6 +207,19 @@ void HandleMasterResponse(NetAddress* master, NetPacket* packet) {
   NET_GetTarget(master, false)->state = QUERY_TARGET_RESPONDED;
 }
 
+// When the answer being handled arrived: the socket watch's sighting of it when the search runs
+// on the program's clock (so that the ping does not include the main loop's delay), else now.
+std::uint32_t AnswerTime(std::uint32_t query_time) {
+  const std::uint32_t now = Now();
+  const std::optional<std::uint32_t> seen = NET_SDL_ArrivalTime();
+  if (state.clock != I_ElapsedMilliseconds || !seen ||
+      static_cast<std::int32_t>(*seen - query_time) < 0 ||
+      static_cast<std::int32_t>(now - *seen) < 0) {
+    return now;
+  }
+  return *seen;
+}
+
 void HandleServerResponse(NetAddress* sender,
                           NetPacket* packet,
                           QueryCallback callback,
@@ -236,7 +249,7 @@ void HandleServerResponse(NetAddress* sender,
   bool measured = target->state != QUERY_TARGET_QUEUED;
   target->state = QUERY_TARGET_RESPONDED;
   target->query_data = query_data;
-  target->ping = measured ? Now() - target->query_time : 0;
+  target->ping = measured ? AnswerTime(target->query_time) - target->query_time : 0;
   if (callback != nullptr) {
     callback(sender, &target->query_data, target->ping, user_data);
   }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "args.h"
@@ -61,6 +62,9 @@ struct SocketWatch {
   std::condition_variable changed;
   void (*hook)() = nullptr;
   bool armed = false;  // the main loop has tried to receive since the hook was last called
+  // When the watch last saw a datagram waiting (I_ElapsedMilliseconds), until the main loop
+  // receives: the datagram it then reads came no later.
+  std::optional<std::uint32_t> seen_at;
   bool stop = false;
   std::thread thread;
   SDLNet_SocketSet set = nullptr;
@@ -74,6 +78,7 @@ struct UdpState {
   std::vector<UdpAddress*> table;  // empty slots are null; only grows
   std::optional<BroadcastRedirect> broadcast_redirect;
   SocketWatch watch;
+  std::optional<std::uint32_t> arrival;  // of the datagram received last, when the watch saw it
 };
 
 // Never destroyed: the socket stays open until the process ends, and the watch thread may still
@@ -202,25 +207,31 @@ void Watch() {
     lock.lock();
     if (ready != 0 && watch.hook != nullptr) {
       // An error wakes the main loop too: its receive reports it.
+      if (ready > 0) {
+        watch.seen_at = I_ElapsedMilliseconds();
+      }
       watch.armed = false;
       watch.hook();
     }
   }
 }
 
-// Lets the watch look at the socket again; starts it on first use.
-void ArmWatch() {
+// Lets the watch look at the socket again, starting it on first use, and answers when it saw
+// the datagram just received (if it saw one waiting).
+std::optional<std::uint32_t> ArmWatch() {
   SocketWatch& watch = g_udp.watch;
   const std::lock_guard<std::mutex> lock(watch.mutex);
   watch.armed = true;
+  const std::optional<std::uint32_t> seen_at = std::exchange(watch.seen_at, std::nullopt);
   if (watch.hook != nullptr && g_udp.initialised && !watch.thread.joinable()) {
     watch.set = SDLNet_AllocSocketSet(1);
     if (watch.set == nullptr || SDLNet_UDP_AddSocket(watch.set, g_udp.socket.get()) < 0) {
-      return;  // no watch: the main loop still wakes at its deadlines
+      return seen_at;  // no watch: the main loop still wakes at its deadlines
     }
     watch.thread = std::thread(Watch);
   }
   watch.changed.notify_one();
+  return seen_at;
 }
 
 void StopWatch() {
@@ -239,6 +250,7 @@ void StopWatch() {
   }
   watch.stop = false;
   watch.armed = false;
+  watch.seen_at.reset();
   watch.hook = nullptr;
 }
 
@@ -290,7 +302,8 @@ bool NET_SDL_RecvPacket(NetAddress** address, NetPacket** packet) {
   }
   UDPpacket* buffer = g_udp.receive_buffer.get();
   const int result = SDLNet_UDP_Recv(g_udp.socket.get(), buffer);
-  ArmWatch();
+  const std::optional<std::uint32_t> seen_at = ArmWatch();
+  g_udp.arrival = result > 0 ? seen_at : std::nullopt;
   if (result < 0) {
     I_Error("NET_SDL_RecvPacket: Error receiving packet: %s", SDLNet_GetError());
   }
@@ -389,6 +402,10 @@ NetAddressText NET_SDL_SplitAddressText(const char* text, int default_port) {
 
 int NET_SDL_Port() {
   return g_udp.port;
+}
+
+std::optional<std::uint32_t> NET_SDL_ArrivalTime() {
+  return g_udp.arrival;
 }
 
 void NET_SDL_SetWakeHook(void (*hook)()) {

@@ -75,3 +75,7 @@ int NET_SDL_Port();
 // (after each call, not again until NET_SDL_RecvPacket has run), so that a main loop can sleep
 // until then; null removes it. The hook must be safe to call from any thread.
 void NET_SDL_SetWakeHook(void (*hook)());
+// When the datagram that NET_SDL_RecvPacket fetched last was seen waiting by the watch, in
+// I_ElapsedMilliseconds: no later than it was fetched, and not delayed by whatever the main loop
+// was doing meanwhile. None when no watch saw it.
+std::optional<std::uint32_t> NET_SDL_ArrivalTime();

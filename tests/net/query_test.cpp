@@ -496,6 +496,50 @@ TEST_F(QueryTest, TimeUntilDueFollowsThePaceAndTheResends) {
   ExpectDueAt(asked + QUERY_SEND_INTERVAL);
 }
 
+std::atomic<int> wakes{0};
+void CountWake() {
+  ++wakes;
+}
+
+TEST_F(QueryTest, PingIsTakenWhenTheAnswerArrivedNotWhenAPollReadsIt) {
+  NET_QuerySetClock(nullptr);
+  while (I_ElapsedMilliseconds() < 2 * QUERY_SEND_INTERVAL) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  FakeGameServer server({.description = "prompt"});
+  FakeMasterServer master({server.AddressText()});
+  UseMaster(master);
+  NET_QuerySetWakeHook(CountWake);
+  ASSERT_TRUE(NET_StartMasterQuery());
+  for (int i = 0; i < 2000 && NET_QueryTargetCount() < 2; ++i) {
+    NET_QueryPoll(Record, &reports);
+    master.Serve(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(NET_QueryTargetCount(), 2);
+  for (int i = 0; i < 2000 && NET_QueryTargetAt(1)->state == QUERY_TARGET_QUEUED; ++i) {
+    NET_QueryPoll(Record, &reports);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(NET_QueryTargetAt(1)->state, QUERY_TARGET_QUERIED);
+  const std::uint32_t sent = NET_QueryTargetAt(1)->query_time;
+
+  // The answer comes at once; the poll that reads it runs long after.
+  const int before = wakes;
+  ASSERT_EQ(server.Serve(0), 1);
+  for (int i = 0; i < 10000 && wakes == before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GT(wakes, before);
+  constexpr std::uint32_t kLate = 300;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kLate));
+  NET_QueryPoll(Record, &reports);
+  NET_QuerySetWakeHook(nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_GE(I_ElapsedMilliseconds() - sent, kLate);
+  EXPECT_LT(reports[0].ping, kLate);
+}
+
 // A name server that the test answers by hand: each lookup waits until the test releases its
 // host. One still held after a long while gives up and says so, so that a poll that waited for
 // a lookup shows as a failure rather than a hang.
