@@ -1,6 +1,6 @@
 # Installation and packaging: the program under its own and its per-game names, a desktop entry
-# per name, the icon in the icon theme, the manual page and the documents; `cpack -G DEB` makes
-# a Debian package of the same files.
+# per name, the icon in the icon theme, the manual page, the help pages and the documents;
+# `cpack -G DEB` makes a Debian package of the same files (cmake/package-debian.cmake).
 
 # The documents go under the package's name, not the CMake project's.
 set(CMAKE_INSTALL_DOCDIR "share/doc/quince-setup" CACHE PATH "Documentation directory")
@@ -9,7 +9,15 @@ include(GNUInstallDirs)
 # Each game: the name in the program's file name, then the name shown.
 set(quince_game_names murk Murk veyloth Veyloth ulvar Ulvar torvin Torvin)
 
-install(TARGETS quince-setup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tool starts the game from its own directory, so it goes where the engine goes: Debian
+# installs games in games/, not bin/.
+if(UNIX AND NOT APPLE)
+  set(QUINCE_INSTALL_PROGRAMDIR games)
+else()
+  set(QUINCE_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(TARGETS quince-setup RUNTIME DESTINATION ${QUINCE_INSTALL_PROGRAMDIR})
 
 # The per-game names are made beside the program when it is linked; installing them as they are
 # keeps links as links (and Windows' copies as copies).
@@ -17,7 +25,7 @@ while(quince_game_names)
   list(POP_FRONT quince_game_names game game_name)
   install(PROGRAMS
       "$<TARGET_FILE_DIR:quince-setup>/quince-${game}-setup${CMAKE_EXECUTABLE_SUFFIX}"
-      DESTINATION ${CMAKE_INSTALL_BINDIR})
+      DESTINATION ${QUINCE_INSTALL_PROGRAMDIR})
   list(APPEND quince_games ${game})
   if(UNIX AND NOT APPLE)
     set(QUINCE_GAME ${game})
@@ -30,16 +38,22 @@ while(quince_game_names)
 endwhile()
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-foreach(licence LICENSE LICENCE COPYING)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${licence})
-    install(FILES ${CMAKE_SOURCE_DIR}/${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  endif()
-endforeach()
-install(FILES
-    ${CMAKE_SOURCE_DIR}/data/fonts/COPYING.Terminus
-    ${CMAKE_SOURCE_DIR}/data/fonts/COPYING.misc-fixed
-    ${CMAKE_SOURCE_DIR}/data/fonts/PROVENANCE
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}/fonts)
+install(FILES ${CMAKE_SOURCE_DIR}/data/fonts/PROVENANCE DESTINATION ${CMAKE_INSTALL_DOCDIR}/fonts)
+# The pages F1 opens when the help base is the installed one (QUINCE_HELP_BASE in CMakeLists.txt).
+file(GLOB quince_help_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/help/*.html
+    ${CMAKE_SOURCE_DIR}/data/help/*.css)
+install(FILES ${quince_help_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
+# The music-pack folder's README.txt names this page by the help site's path, without a suffix.
+install(FILES ${CMAKE_SOURCE_DIR}/data/help/wiki/index.php/Digital_music_packs
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/help/wiki/index.php)
+# On Linux the licences are in the Debian copyright file instead (cmake/package-debian.cmake).
+if(NOT UNIX OR APPLE)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES
+      ${CMAKE_SOURCE_DIR}/data/fonts/COPYING.Terminus
+      ${CMAKE_SOURCE_DIR}/data/fonts/COPYING.misc-fixed
+      DESTINATION ${CMAKE_INSTALL_DOCDIR}/fonts)
+endif()
 
 if(UNIX AND NOT APPLE)
   install(FILES
@@ -89,36 +103,5 @@ if(NOT UNIX OR APPLE)
   return()
 endif()
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUINCE_HELP_BASE})
-# dpkg-shlibdeps (package dpkg-dev) names the run-time packages of every library the program
-# links, with the versions their symbols need; without it the two SDL packages are named by hand.
-find_program(QUINCE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(QUINCE_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsdl2-net-2.0-0, libstdc++6, libc6")
-endif()
-# Debian wants manual pages compressed; a plain installation keeps them as they are, which man
-# reads just as well. The script runs on the staged files, before the package is made.
-find_program(QUINCE_GZIP gzip)
-if(QUINCE_GZIP)
-  file(WRITE ${CMAKE_BINARY_DIR}/install/compress-manuals.cmake
-"file(GLOB_RECURSE pages LIST_DIRECTORIES false \"\${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.6\")
-foreach(page IN LISTS pages)
-  if(IS_SYMLINK \${page})
-    file(READ_SYMLINK \${page} target)
-    file(REMOVE \${page})
-    file(CREATE_LINK \${target}.gz \${page}.gz SYMBOLIC)
-  else()
-    execute_process(COMMAND \"${QUINCE_GZIP}\" -9nf \${page} COMMAND_ERROR_IS_FATAL ANY)
-  endif()
-endforeach()
-")
-  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/install/compress-manuals.cmake)
-endif()
+include(${CMAKE_SOURCE_DIR}/cmake/package-debian.cmake)
 include(CPack)

@@ -1,5 +1,6 @@
 // Program entry: stores and normalises the command line, then runs the setup proper.
 #include <cstdio>
+#include <string>
 
 #ifdef _WIN32
 #include <SDL_main.h>  // the start-up shim hands the command line over as UTF-8
@@ -21,7 +22,8 @@ int main(int argc, char* argv[]) {
   }
   // The version query above wins when both are asked for, so that it answers as it always has.
   if (USAGE_Requested()) {
-    std::fwrite(USAGE_Text().data(), 1, USAGE_Text().size(), stdout);
+    const std::string usage = USAGE_Text();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
   ARG_ArrangeLooseFiles([](const char* name) { return DF_IsKnownName(name); });

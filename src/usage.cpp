@@ -1,6 +1,9 @@
 // The short usage printed by "-help" and "--help".
 #include "usage.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "args.h"
 
 namespace {
@@ -21,10 +24,13 @@ namespace {
 #define QUINCE_GAME_SUFFIX ""
 #endif
 
+// The name of the tool when the system gives it none.
+constexpr std::string_view kDefaultName = "quince-setup";
+
 // At most 79 columns a line, so that it reads in any terminal; the manual page says the same at
 // length.
+constexpr std::string_view kUsageLine = " [OPTION]... [DATA FILE]...\n";
 constexpr std::string_view kUsage =
-    "Usage: quince-setup [OPTION]... [DATA FILE]...\n"
     "Sets up Murk, Veyloth, Ulvar and Torvin for the Quince Murk engine. Started as\n"
     "quince-murk-setup, quince-veyloth-setup, quince-ulvar-setup or\n"
     "quince-torvin-setup, it configures that game without asking.\n"
@@ -77,6 +83,25 @@ bool USAGE_Requested() {
   return ARG_Present("-help") || ARG_Present("--help");
 }
 
-std::string_view USAGE_Text() {
-  return kUsage;
+std::string USAGE_ProgramName() {
+  std::string name = ARG_ProgramName();
+  constexpr std::string_view kSuffix = ".exe";
+  if (name.size() > kSuffix.size()) {
+    const auto suffix = name.size() - kSuffix.size();
+    const bool exe =
+        std::equal(kSuffix.begin(), kSuffix.end(), name.begin() + suffix,
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
+    if (exe) {
+      name.resize(suffix);
+    }
+  }
+  return name.empty() ? std::string(kDefaultName) : name;
+}
+
+std::string USAGE_Text() {
+  std::string text = "Usage: ";
+  text += USAGE_ProgramName();
+  text += kUsageLine;
+  text += kUsage;
+  return text;
 }

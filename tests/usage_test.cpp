@@ -75,6 +75,31 @@ TEST(Usage, RequestedOnlyByTheTwoHelpOptions) {
   ARG_Reset();
 }
 
+TEST(Usage, NamesTheProgramAsItWasStarted) {
+  struct Case {
+    const char* program;
+    const char* name;
+  } const cases[] = {
+      {"quince-setup", "quince-setup"},
+      {"/usr/games/quince-ulvar-setup", "quince-ulvar-setup"},
+      {"./quince-torvin-setup", "quince-torvin-setup"},
+      {"quince-murk-setup.exe", "quince-murk-setup"},
+      {"QUINCE-SETUP.EXE", "QUINCE-SETUP"},
+      {".exe", ".exe"},  // nothing would be left of the name
+      {"", "quince-setup"},
+      {"/usr/games/", "quince-setup"},
+  };
+  for (const Case& c : cases) {
+    ARG_SetList(std::vector<const char*>{c.program, "-help"});
+    EXPECT_EQ(USAGE_ProgramName(), c.name) << c.program;
+    const std::string text = USAGE_Text();
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "Usage: " + std::string(c.name) + " [OPTION]... [DATA FILE]...")
+        << c.program;
+  }
+  ARG_Reset();
+}
+
 TEST(Usage, FitsATerminalAndEndsItsLastLine) {
   const std::string text(USAGE_Text());
   ASSERT_FALSE(text.empty());
@@ -199,6 +224,17 @@ TEST_F(HelpRunTest, PrintsTheUsageAndExitsBeforeDoingAnythingElse) {
     EXPECT_EQ(run.err, "") << line.back();
     // No configuration file, music-pack directory or response file was made.
     EXPECT_EQ(Written(), std::vector<std::string>()) << line.back();
+  }
+}
+
+TEST_F(HelpRunTest, EachPerGameNameIsNamedInItsUsage) {
+  for (const char* game : {"murk", "veyloth", "ulvar", "torvin"}) {
+    const std::string name = std::string("quince-") + game + "-setup";
+    program_ = program_.parent_path() / name;
+    const ProgramRun run = Run({"--help"});
+    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "Usage: " + name + " [OPTION]... [DATA FILE]...");
   }
 }
 

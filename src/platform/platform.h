@@ -34,8 +34,20 @@ std::string PLATFORM_SystemTempDirectory();
 // it already exists.
 bool PLATFORM_CreateDirectory(const std::string& path);
 
+// The value of an environment variable (UTF-8 on Windows, whatever its letters), or none.
+std::optional<std::string> PLATFORM_GetEnvironment(const std::string& name);
+
 // Sets an environment variable of this process (and of the programs it starts).
 bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value);
+
+// Names the class that windows created from now on carry (X11's WM_CLASS, Wayland's app id, which
+// SDL takes from its environment variables SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS),
+// unless the user's environment names one already. Nothing on Windows.
+void PLATFORM_SetWindowClass(const std::string& name);
+
+// Takes the class set by PLATFORM_SetWindowClass out of the environment again, once the window
+// exists, so that the programs this one starts (the game) carry their own.
+void PLATFORM_ForgetWindowClass();
 
 // Registry roots that may be read.
 enum class PlatformRegistryRoot { LocalMachine, CurrentUser };
@@ -51,6 +63,14 @@ std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot root
 // resolution); none elsewhere, meaning "unknown: ask SDL for the display's DPI".
 std::optional<int> PLATFORM_ScreenDpi();
 
+// The DPI the desktop asks programs to draw at, for when the display's own cannot be had (X
+// servers that report no physical size): the X resource Xft.dpi, else the scale-factor
+// variables GDK_SCALE or QT_SCALE_FACTOR times 96. None when the desktop sets neither, and on
+// Windows, whose screen DPI above is always known. `video_driver` names SDL's driver (or is
+// null): only a window on a desktop (x11, wayland) is drawn at the desktop's setting; drivers
+// that draw nowhere (offscreen, dummy) have none.
+std::optional<float> PLATFORM_DesktopDpi(const char* video_driver);
+
 // Starts `program` with `arguments` (argument 0 is supplied from `program`), without a shell,
 // and blocks until it exits. Returns its exit status, or -1 when it could not be started or its
 // status could not be read. On Windows the texts are UTF-8 and each argument is quoted.
@@ -59,13 +79,15 @@ int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::strin
 // Starts the executable named `executable_name` that sits in the running executable's
 // directory, with `arguments`, and waits for it as PLATFORM_RunAndWait does. On Windows the
 // command line is: quote, own directory with its backslash, name, quote, then for each argument
-// a blank and the argument in quotes; name and arguments are converted from the ANSI code page,
-// the one the C runtime's texts are in. -1 as well when the own directory cannot be had.
+// a blank and the argument in quotes; name and arguments are converted from UTF-8. -1 as well when
+// the own directory cannot be had.
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
                            const std::vector<std::string>& arguments);
 
 // Opens a file, directory or web address with the desktop's default handler, without a shell.
-// True when the handler was started (on Windows: ShellExecute's result above 32).
+// True when the handler opened it (on Windows: ShellExecute's result above 32). Elsewhere the
+// opener (xdg-open) is given a moment to report: false when it is missing or exits with a
+// non-zero status in that time, true when it succeeds or is still running then.
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address);
 
 // Whether a native file dialog exists; none does on the supported systems, so file selectors

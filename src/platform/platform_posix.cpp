@@ -1,14 +1,19 @@
 // Operating-system services for POSIX systems (Linux).
+#include <dlfcn.h>
 #include <errno.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <set>
 
+#include "platform/desktop_dpi.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -49,6 +54,72 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments)
     return WEXITSTATUS(status);
   }
   return -1;
+}
+
+// How long the opener of a file or address is given to report failure.
+constexpr int kOpenerWaitMs = 1500;
+
+// The wait status of `pid` once it has ended within `milliseconds`, or none while it still runs
+// (or when it cannot be waited for).
+std::optional<int> WaitBriefly(pid_t pid, int milliseconds) {
+  constexpr int kStepMs = 10;
+  for (int waited = 0;; waited += kStepMs) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) {
+      return status;
+    }
+    if ((ended < 0 && errno != EINTR) || waited >= milliseconds) {
+      return std::nullopt;
+    }
+    const timespec step{0, kStepMs * 1000000L};
+    nanosleep(&step, nullptr);
+  }
+}
+
+// SDL reads a window's class from these when it creates the window.
+constexpr const char* kWindowClassVariables[] = {"SDL_VIDEO_X11_WMCLASS",
+                                                 "SDL_VIDEO_WAYLAND_WMCLASS"};
+
+// The class variables this process set itself (and so may take away again).
+std::set<std::string>& WindowClassesSet() {
+  static std::set<std::string> variables;
+  return variables;
+}
+
+struct LibraryCloser {
+  void operator()(void* library) const { dlclose(library); }
+};
+using Library = std::unique_ptr<void, LibraryCloser>;
+
+// The X server's resource-manager string (what xrdb loaded), or none without an X display.
+// libX11 is loaded only here and only for this: SDL loads it the same way, and the program needs
+// no X library to build or to run on Wayland.
+std::optional<std::string> XResources() {
+  const Library x11(dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL));
+  if (!x11) {
+    return std::nullopt;
+  }
+  using OpenDisplay = void* (*)(const char*);
+  using ResourceString = char* (*)(void*);
+  using CloseDisplay = int (*)(void*);
+  const auto open_display = reinterpret_cast<OpenDisplay>(dlsym(x11.get(), "XOpenDisplay"));
+  const auto resources =
+      reinterpret_cast<ResourceString>(dlsym(x11.get(), "XResourceManagerString"));
+  const auto close_display = reinterpret_cast<CloseDisplay>(dlsym(x11.get(), "XCloseDisplay"));
+  if (open_display == nullptr || resources == nullptr || close_display == nullptr) {
+    return std::nullopt;
+  }
+  void* display = open_display(nullptr);
+  if (display == nullptr) {
+    return std::nullopt;
+  }
+  std::optional<std::string> result;
+  if (const char* text = resources(display)) {
+    result = text;
+  }
+  close_display(display);
+  return result;
 }
 
 }  // namespace
@@ -93,8 +164,32 @@ bool PLATFORM_CreateDirectory(const std::string& path) {
   return mkdir(path.c_str(), 0755) == 0;
 }
 
+std::optional<std::string> PLATFORM_GetEnvironment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
 bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value) {
   return setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+void PLATFORM_SetWindowClass(const std::string& name) {
+  for (const char* variable : kWindowClassVariables) {
+    // A class the user set is theirs, also for the game.
+    if (getenv(variable) == nullptr && setenv(variable, name.c_str(), 1) == 0) {
+      WindowClassesSet().insert(variable);
+    }
+  }
+}
+
+void PLATFORM_ForgetWindowClass() {
+  for (const std::string& variable : WindowClassesSet()) {
+    unsetenv(variable.c_str());
+  }
+  WindowClassesSet().clear();
 }
 
 std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot /*root*/,
@@ -105,6 +200,19 @@ std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot /*ro
 
 std::optional<int> PLATFORM_ScreenDpi() {
   return std::nullopt;
+}
+
+std::optional<float> PLATFORM_DesktopDpi(const char* video_driver) {
+  const std::string_view driver = video_driver != nullptr ? video_driver : "";
+  if (driver != "x11" && driver != "wayland") {
+    return std::nullopt;
+  }
+  if (const auto resources = XResources()) {
+    if (const auto dpi = PLATFORM_DpiFromResources(*resources)) {
+      return dpi;
+    }
+  }
+  return PLATFORM_DpiFromScale(std::getenv("GDK_SCALE"), std::getenv("QT_SCALE_FACTOR"));
 }
 
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
@@ -123,8 +231,7 @@ int PLATFORM_RunBesideSelf(const std::string& executable_name,
 }
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
-  // Handlers may stay in the foreground until the page or folder is closed, so the tool does not
-  // wait; handlers started earlier are reaped here once they have ended.
+  // Handlers started earlier that outlived their wait are reaped here once they have ended.
   static std::vector<pid_t> running;
   std::erase_if(running, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
   // The target is handed over as one argument, so no shell ever parses any of its text.
@@ -135,8 +242,15 @@ bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
   if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
     return false;
   }
-  running.push_back(pid);
-  return true;
+  // xdg-open reports a target it cannot open through its exit status, usually at once; a
+  // handler that stays in the foreground (a browser started by it) has opened the target, and
+  // is not waited for any longer than this.
+  const auto status = WaitBriefly(pid, kOpenerWaitMs);
+  if (!status) {
+    running.push_back(pid);
+    return true;
+  }
+  return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 bool PLATFORM_HasFileDialog() {

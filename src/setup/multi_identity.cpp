@@ -1,6 +1,7 @@
 // Multiplayer identity: player name, chat macros, chat keys and the random-name generator.
 #include "setup/multi_identity.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -168,8 +169,9 @@ void MULTI_ConfigIdentity() {
 
   UiTable* macros = UI_TableNew(2);
   for (int n = 1; n <= kChatMacroCount; ++n) {
-    const std::string text = "#" + std::to_string(n) + " ";
-    UiLabel* label = UI_NewLabel(text.c_str());
+    char text[8];
+    std::snprintf(text, sizeof text, "#%i ", n);
+    UiLabel* label = UI_NewLabel(text);
     UI_SetLabelFgColor(label, UI_COLOUR_BRIGHT_CYAN);
     // The keys of the game's chat run 1 to 9 and then 0, so row #10 edits macro 0.
     UI_TableAddAll(macros, label,

@@ -10,6 +10,7 @@
 #include "controls.h"
 #include "game/games.h"
 #include "misc.h"
+#include "platform/platform.h"
 #include "setup/compat.h"
 #include "setup/display.h"
 #include "setup/joystick.h"
@@ -21,6 +22,7 @@
 #include "setup/sound.h"
 #include "ui/screen.h"
 #include "ui/window.h"
+#include "usage.h"
 
 namespace {
 
@@ -105,10 +107,14 @@ void SETUP_BindAllVariables() {
 void SETUP_InitGUI() {
   // SDL reads the driver when the window is created, so it must be in the environment first.
   SETUP_ApplyVideoDriver();
+  // Task bars match a window to its desktop entry by its class, and each per-game name has an
+  // entry of its own.
+  PLATFORM_SetWindowClass(USAGE_ProgramName());
   if (!UI_InitScreen() || OnlyAnUnseenScreen()) {
     std::fputs("Failed to initialize GUI\n", stderr);
     std::exit(-1);
   }
+  PLATFORM_ForgetWindowClass();
   for (const PaletteOverride& entry : kPaletteOverrides) {
     UI_SetPaletteEntry(entry.index, entry.red, entry.green, entry.blue);
   }

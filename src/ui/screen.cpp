@@ -60,13 +60,17 @@ bool BlinkVisible() {
   return (Now() / kBlinkPeriodMs) % 2 == 1;
 }
 
-// The desktop's horizontal DPI: the system's own answer where it has one, else SDL's. An
-// unreadable resolution counts as low.
+// The desktop's horizontal DPI: the system's own answer where it has one, else SDL's, else the
+// desktop's DPI setting. An unreadable resolution counts as low.
 float DesktopDpi() {
   if (std::optional<int> dpi = PLATFORM_ScreenDpi()) {
     return static_cast<float>(*dpi);
   }
-  return UI_VideoDesktopDpi();
+  const float horizontal = UI_VideoDesktopDpi();
+  if (horizontal <= 0) {
+    return PLATFORM_DesktopDpi(UI_VideoDriverName()).value_or(0);
+  }
+  return horizontal;
 }
 
 const UiFont* ChooseFont() {

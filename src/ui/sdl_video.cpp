@@ -134,6 +134,10 @@ float UI_VideoDesktopDpi() {
   return horizontal;
 }
 
+const char* UI_VideoDriverName() {
+  return SDL_GetCurrentVideoDriver();
+}
+
 bool UI_VideoOnlyUnseenDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr ||

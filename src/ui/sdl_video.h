@@ -33,6 +33,8 @@ void UI_VideoStop();
 std::optional<UiSize> UI_VideoDesktopSize();
 // SDL's horizontal resolution of display 0 in dots per inch; 0 when it cannot be read.
 float UI_VideoDesktopDpi();
+// The video driver SDL chose ("x11", "offscreen", ...); null before video starts.
+const char* UI_VideoDriverName();
 // The driver SDL chose is one that shows nothing (offscreen, dummy) and was not asked for in
 // SDL_VIDEODRIVER.
 bool UI_VideoOnlyUnseenDisplay();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "keycodes.h"
 #include "platform/platform.h"
@@ -104,6 +105,16 @@ int ActionWidth(const UiWindowAction* action) {
   return action != nullptr ? action->w : 0;
 }
 
+// Help pages installed with the program are HTML files named after their page (a help base of
+// "file:" form); a help site serves the bare names.
+std::string HelpPageFile(const char* address) {
+  std::string page = address;
+  if (page.starts_with("file:")) {
+    page += ".html";
+  }
+  return page;
+}
+
 }  // namespace
 
 UiWindow* UI_NewWindow(const char* title) {
@@ -192,8 +203,12 @@ void UI_WindowOpenHelp(UiWindow* window) {
 }
 
 void UI_OpenHelpPage(const char* address) {
-  // A page that cannot be opened is not worth interrupting the user for.
-  static_cast<void>(PLATFORM_OpenWithDefaultHandler(address));
+  const std::string page = HelpPageFile(address);
+  // Without a word the user could not tell a missing browser from a key that did nothing; the
+  // address lets them open the page some other way.
+  if (!PLATFORM_OpenWithDefaultHandler(page)) {
+    UI_MessageBox("Error", "Failed to open help page:\n%s", page.c_str());
+  }
 }
 
 void UI_WindowLayout(UiWindow* window) {

@@ -59,6 +59,8 @@ void UI_WindowClickHook(UiWindow* window, UiClickHook hook, void* user_data);
 UiWindow* UI_MessageBox(const char* title, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void UI_WindowOpenHelp(UiWindow* window);
+// Opens `address` with the desktop's default handler; when that fails, an "Error" message box
+// names the address.
 void UI_OpenHelpPage(const char* address);
 void UI_WindowLayout(UiWindow* window);
 void UI_WindowDraw(UiWindow* window);

@@ -1,9 +1,11 @@
 // Demonstration of the text-mode toolkit for looking at it on a real screen: a test pattern of
 // every glyph and colour, or a window holding every kind of widget.
 //
-// usage: quince-toolkit-demo [--pattern | --open-dropdown]
+// usage: quince-toolkit-demo [--pattern [CELLS_FILE] | --open-dropdown]
 //   --pattern        the 256 code page 437 glyphs, the 16 colours and a titled frame; any key
-//                    or closing the window ends it
+//                    or closing the window ends it. With CELLS_FILE, the screen's 4000 cell
+//                    bytes are written there once they are shown, for a screenshot to be
+//                    compared against them cell for cell
 //   (no argument)    a window with every widget, run by the desktop loop; Escape closes it
 //   --open-dropdown  the same window with the dropdown's pop-up open from the start
 // TEXTSCREEN_FONT (small, normal, large) picks the font as it does for the tool itself.
@@ -157,9 +159,22 @@ bool IsMouseCode(int key) {
   return key >= KC_MOUSE_LEFT && key < KC_MOUSE_LEFT + 16;
 }
 
-int RunPattern() {
+bool WriteCells(const char* path) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  const size_t written = std::fwrite(UI_ScreenBuffer(), 1, UI_SCREEN_BYTES, file);
+  return std::fclose(file) == 0 && written == UI_SCREEN_BYTES;
+}
+
+int RunPattern(const char* cells_path) {
   DrawPattern();
   UI_RefreshScreen();
+  if (cells_path != nullptr && !WriteCells(cells_path)) {
+    std::fprintf(stderr, "quince-toolkit-demo: cannot write %s\n", cells_path);
+    return 1;
+  }
   for (;;) {
     const int key = UI_ReadKey();
     if (key > 0 && !IsMouseCode(key)) {
@@ -282,19 +297,15 @@ int RunWidgets(bool open_dropdown) {
 
 int main(int argc, char** argv) {
   enum class Mode { kWidgets, kPattern, kOpenDropdown } mode = Mode::kWidgets;
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: %s [--pattern | --open-dropdown]\n", argv[0]);
+  const char* cells_path = nullptr;
+  if (argc >= 2 && std::strcmp(argv[1], "--pattern") == 0 && argc <= 3) {
+    mode = Mode::kPattern;
+    cells_path = argc == 3 ? argv[2] : nullptr;
+  } else if (argc == 2 && std::strcmp(argv[1], "--open-dropdown") == 0) {
+    mode = Mode::kOpenDropdown;
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: %s [--pattern [CELLS_FILE] | --open-dropdown]\n", argv[0]);
     return 2;
-  }
-  if (argc == 2) {
-    if (std::strcmp(argv[1], "--pattern") == 0) {
-      mode = Mode::kPattern;
-    } else if (std::strcmp(argv[1], "--open-dropdown") == 0) {
-      mode = Mode::kOpenDropdown;
-    } else {
-      std::fprintf(stderr, "usage: %s [--pattern | --open-dropdown]\n", argv[0]);
-      return 2;
-    }
   }
   if (!UI_InitScreen()) {
     std::fprintf(stderr, "quince-toolkit-demo: cannot open the text screen: %s\n", SDL_GetError());
@@ -302,7 +313,7 @@ int main(int argc, char** argv) {
   }
   UI_SetScreenTitle("Quince Murk toolkit demo");
   const int status =
-      mode == Mode::kPattern ? RunPattern() : RunWidgets(mode == Mode::kOpenDropdown);
+      mode == Mode::kPattern ? RunPattern(cells_path) : RunWidgets(mode == Mode::kOpenDropdown);
   UI_ShutdownScreen();
   return status;
 }

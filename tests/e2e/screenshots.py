@@ -1,5 +1,5 @@
-"""Saves the README's screenshots: runs the built tool under an X server of its own, walks
-the scenes and writes one PNG per scene.
+"""Saves the README's screenshots: runs the built tool on the display it is given (scripts/
+screenshots starts an X server of its own for it), walks the scenes and writes one PNG per scene.
 
 usage: screenshots.py BUILD_DIR [OUT_DIR]   (OUT_DIR defaults to docs/screenshots)
 """
@@ -11,8 +11,6 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import xserver  # noqa: E402
-
 
 def main(argv):
     if len(argv) not in (2, 3):
@@ -23,20 +21,22 @@ def main(argv):
     import scenes
     out = os.path.abspath(argv[2]) if len(argv) == 3 else scenes.SHOT_DIR
     os.makedirs(out, exist_ok=True)
+    if "DISPLAY" not in os.environ:
+        print("no DISPLAY: run it through scripts/screenshots", file=sys.stderr)
+        return 2
     root = tempfile.mkdtemp(prefix="quince-screenshots-")
     try:
-        with xserver.XServer():
-            box = harness.Sandbox(os.path.join(root, "box"), scenes.FONT)
-            tool = scenes.start(box)
-            try:
-                def save(scene):
-                    path = os.path.join(out, scene.name + ".png")
-                    scenes.stable_shot(tool, scene.title).save(path, optimize=True)
-                    print(os.path.relpath(path))
+        box = harness.Sandbox(os.path.join(root, "box"), scenes.FONT)
+        tool = scenes.start(box)
+        try:
+            def save(scene):
+                path = os.path.join(out, scene.name + ".png")
+                scenes.stable_shot(tool, scene.title).save(path, optimize=True)
+                print(os.path.relpath(path))
 
-                scenes.visit(tool, save)
-            finally:
-                box.stop_all()
+            scenes.visit(tool, save)
+        finally:
+            box.stop_all()
     finally:
         shutil.rmtree(root, ignore_errors=True)
     return 0

@@ -1,9 +1,11 @@
 """The toolkit's demonstration program under Xvfb: its test pattern (every glyph, every colour, a
-titled frame with separator and shadow) read back from screenshots at each font size, and its
-window of every widget, with the dropdown's pop-up open, read back at the normal size.
+titled frame with separator and shadow) read back from screenshots at each font size, cell for
+cell against the cells the program wrote, and its window of every widget, with the dropdown's
+pop-up open, read back at the normal size.
 
 Positions here follow tests/demo/toolkit_demo.cpp's layout; the screenshots are kept under the
 build directory's e2e-artifacts as demo-*.png."""
+import functools
 import os
 import signal
 
@@ -153,6 +155,60 @@ def test_pattern_shows_every_glyph_colour_and_the_frame(make_sandbox, font_name,
     assert "Font: %s %dx%d" % (font_name, w, h) in screen
 
     tool.key(close_key)
+    assert tool.wait_exit() == 0
+
+
+@functools.lru_cache(maxsize=None)
+def cell_look(font_name, code, fg, bg):
+    """The colour of each pixel of a cell; a colour that no pixel shows may be None."""
+    fnt = screen_reader.font(font_name)
+    return tuple(fg if fnt.pixel(code, x, y) else bg
+                 for y in range(fnt.height) for x in range(fnt.width))
+
+
+def differences(screen, cells, font_name):
+    """Cells whose pixels differ from those of the cell bytes. A full block and a blank of the
+    same colour look alike, so the look is compared, not the decoded code."""
+    found = []
+    for i in range(80 * 25):
+        column, row = i % 80, i // 80
+        got = screen.cell(column, row)
+        code, attr = cells[2 * i], cells[2 * i + 1]
+        fg, bg = attr & 15, (attr >> 4) & 7
+        if (got.code is None or
+                cell_look(font_name, got.code, got.fg, got.bg) != cell_look(font_name, code, fg, bg)):
+            found.append("(%d, %d): expected %r fg %d bg %d, read %r"
+                         % (column, row, screen_reader.CP437[code], fg, bg, got))
+    return found
+
+
+@pytest.mark.parametrize("font_name", ["small", "normal", "large"])
+def test_pattern_reads_back_cell_for_cell(make_sandbox, font_name):
+    # The window shows exactly the cells that were written, in the project's own glyphs, so
+    # text on screen is legible to the screen reader and to a user.
+    box = make_sandbox(font_name)
+    cells_path = os.path.join(box.root, "cells.bin")
+    tool = start_demo(box, "--pattern", cells_path)
+    harness.wait_until(lambda: os.path.exists(cells_path) and os.path.getsize(cells_path) == 4000,
+                       harness.WINDOW_TIMEOUT, "the pattern's cells")
+    with open(cells_path, "rb") as f:
+        cells = f.read()
+    screen = tool.wait_screen(lambda s: not differences(s, cells, font_name),
+                              "the whole pattern in the %s font" % font_name)
+    tool.save_shot("pattern-%s" % font_name)
+    screen_reader.render(cells, font_name, PALETTE).save(
+        os.path.join(harness.artifacts_dir(), "pattern-%s-expected.png" % font_name))
+
+    # The cells the comparison leans on are really there: the title on its bar, glyph rows, and
+    # colours told apart.
+    assert TITLE in screen.span(FRAME_X, FRAME_Y + 1, FRAME_W)
+    assert screen.span(GRID_X, GRID_Y + 4, 32) == " ".join("@ABCDEFGHIJKLMNO") + " "
+    assert screen.span(GRID_X, GRID_Y + 12, 32) == " ".join("└┴┬├─┼╞╟╚╔╩╦╠═╬╧") + " "
+    assert [screen.cell(SWATCH_X + SWATCH_W * (i // 8) + 3, SWATCH_Y + i % 8).fg
+            for i in range(16)] == list(range(16))
+    assert screen.unreadable == []
+
+    tool.key("Escape")
     assert tool.wait_exit() == 0
 
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -161,6 +162,80 @@ TEST(Platform, OpenWithDefaultHandlerPassesTargetAsOneArgument) {
   setenv("PATH", bin.string().c_str(), 1);
   fs::remove(bin / "xdg-open");
   EXPECT_FALSE(PLATFORM_OpenWithDefaultHandler(target));
+  setenv("PATH", saved.c_str(), 1);
+}
+
+// SDL names a window's class from these variables when it makes the window; the game started
+// later must not inherit the tool's class, but one the user chose is theirs to pass on.
+TEST(Platform, WindowClassIsSetForTheWindowAndTakenBackForTheGame) {
+  constexpr const char* kX11 = "SDL_VIDEO_X11_WMCLASS";
+  constexpr const char* kWayland = "SDL_VIDEO_WAYLAND_WMCLASS";
+  auto value = [](const char* name) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+  };
+  unsetenv(kX11);
+  unsetenv(kWayland);
+  PLATFORM_SetWindowClass("quince-ulvar-setup");
+  EXPECT_EQ(value(kX11), "quince-ulvar-setup");
+  EXPECT_EQ(value(kWayland), "quince-ulvar-setup");
+  PLATFORM_ForgetWindowClass();
+  EXPECT_EQ(value(kX11), std::nullopt);
+  EXPECT_EQ(value(kWayland), std::nullopt);
+
+  setenv(kX11, "users-class", 1);
+  PLATFORM_SetWindowClass("quince-ulvar-setup");
+  EXPECT_EQ(value(kX11), "users-class");
+  EXPECT_EQ(value(kWayland), "quince-ulvar-setup");
+  PLATFORM_ForgetWindowClass();
+  EXPECT_EQ(value(kX11), "users-class");
+  EXPECT_EQ(value(kWayland), std::nullopt);
+  unsetenv(kX11);
+}
+
+// Without an X display the scale variables decide; a driver that draws on no desktop has no
+// desktop setting at all, whatever the environment says.
+TEST(Platform, DesktopDpiOnlyForDesktopDrivers) {
+  const char* display = std::getenv("DISPLAY");
+  const std::optional<std::string> saved_display =
+      display != nullptr ? std::optional<std::string>(display) : std::nullopt;
+  unsetenv("DISPLAY");
+  unsetenv("QT_SCALE_FACTOR");
+  setenv("GDK_SCALE", "2", 1);
+  EXPECT_EQ(PLATFORM_DesktopDpi("x11"), 192.0f);
+  EXPECT_EQ(PLATFORM_DesktopDpi("wayland"), 192.0f);
+  EXPECT_EQ(PLATFORM_DesktopDpi("offscreen"), std::nullopt);
+  EXPECT_EQ(PLATFORM_DesktopDpi("dummy"), std::nullopt);
+  EXPECT_EQ(PLATFORM_DesktopDpi(nullptr), std::nullopt);
+  unsetenv("GDK_SCALE");
+  EXPECT_EQ(PLATFORM_DesktopDpi("x11"), std::nullopt);
+  if (saved_display) {
+    setenv("DISPLAY", saved_display->c_str(), 1);
+  }
+}
+
+// The opener's own verdict counts: xdg-open exits with 2 for a folder or file it cannot open, and
+// a handler still in the foreground after the short wait has opened its target.
+TEST(Platform, OpenWithDefaultHandlerReportsTheOpenersStatus) {
+  ScratchDir scratch;
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path != nullptr ? old_path : "";
+  setenv("PATH", (scratch.path().string() + ":/usr/bin:/bin").c_str(), 1);
+  struct Case {
+    const char* script;
+    bool opened;
+  } const cases[] = {
+      {"exit 0", true},      {"exit 2", false}, {"exit 4", false},
+      {"kill -9 $$", false}, {"sleep 5", true},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream handler(scratch.path() / "xdg-open");
+      handler << "#!/bin/sh\n" << c.script << "\n";
+    }
+    fs::permissions(scratch.path() / "xdg-open", fs::perms::owner_all);
+    EXPECT_EQ(PLATFORM_OpenWithDefaultHandler("/no/such/folder"), c.opened) << c.script;
+  }
   setenv("PATH", saved.c_str(), 1);
 }
 

@@ -178,6 +178,63 @@ TEST_F(HelpPageTest, LeftClickOnTheHintOpensTheHelpPage) {
   EXPECT_EQ(OpenedAddresses(1), (std::vector<std::string>{kOtherPage}));
 }
 
+// Replaces the stand-in handler with one that records its address, then ends with `status`.
+void ReplaceHandler(const fs::path& dir, int status) {
+  const fs::path handler = dir / "xdg-open";
+  std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened\"\n"
+                         << "exit " << status << "\n";
+  fs::permissions(handler, fs::perms::owner_all);
+}
+
+TEST_F(HelpPageTest, APageThatCannotBeOpenedIsNamedInAnErrorBox) {
+  struct Case {
+    const char* what;
+    int handler_status;  // -1: no handler on the PATH at all
+  } const cases[] = {{"handler fails", 2}, {"no handler", -1}};
+  for (const Case& c : cases) {
+    UI_ResetDesktop();
+    if (c.handler_status < 0) {
+      fs::remove(dir_ / "xdg-open");
+      PLATFORM_SetEnvironment("PATH", dir_.string());
+    } else {
+      ReplaceHandler(dir_, c.handler_status);
+    }
+    UiWindow* window = UI_NewWindow("Display");
+    UI_WindowSetHelp(window, kPage);
+    PushKey(SDL_SCANCODE_F1);
+    UI_RunLoopOnce();
+    UiWindow* top = UI_TopWindow();
+    ASSERT_NE(top, window) << c.what;
+    EXPECT_EQ(top->title, "Error") << c.what;
+    UI_DrawDesktop();
+    const std::string screen = ScreenDump();
+    EXPECT_NE(screen.find("Failed to open help page:"), std::string::npos) << c.what << screen;
+    EXPECT_NE(screen.find(kPage), std::string::npos) << c.what << screen;
+    // The box closes with Escape and leaves the window as it was.
+    PushKey(SDL_SCANCODE_ESCAPE);
+    UI_RunLoopOnce();
+    EXPECT_EQ(UI_TopWindow(), window) << c.what;
+  }
+}
+
+TEST_F(HelpPageTest, AnOpenedPageShowsNoBox) {
+  ReplaceHandler(dir_, 0);
+  UiWindow* window = UI_NewWindow("Display");
+  UI_WindowSetHelp(window, kPage);
+  PushKey(SDL_SCANCODE_F1);
+  UI_RunLoopOnce();
+  EXPECT_EQ(OpenedAddresses(1), (std::vector<std::string>{kPage}));
+  EXPECT_EQ(UI_TopWindow(), window);
+}
+
+TEST_F(HelpPageTest, InstalledPagesAreOpenedAsTheirHtmlFiles) {
+  UI_OpenHelpPage("file:///usr/share/doc/quince-setup/help/setup-sound");
+  UI_OpenHelpPage(kOtherPage);
+  EXPECT_EQ(OpenedAddresses(2),
+            (std::vector<std::string>{"file:///usr/share/doc/quince-setup/help/setup-sound.html",
+                                      kOtherPage}));
+}
+
 // The main loop
 
 TEST_F(DesktopTest, RunLoopEndsWhenTheLastWindowCloses) {
