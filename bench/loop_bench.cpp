@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/games.h"
 #include "keycodes.h"
 #include "net/query.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "setup/keyboard.h"
 #include "setup/multi_join.h"
@@ -277,12 +279,15 @@ void SearchBench() {
     UI_ProcessInput();
   }
   const double input_us = static_cast<double>(SelfCpuNs() - part_start) / 1e3 / kParts;
-  // The floor of a search: the 1 ms sleeps of its waits alone, as many as it had passes, with
-  // nothing else done; on a virtual machine each wake-up has a price of its own.
+  // The floor of a search that polls: 1 ms sleeps alone, with nothing else done, as many as the
+  // search had passes but at least a second's worth; on a virtual machine each wake-up has a
+  // price of its own.
+  constexpr int kLeastSleeps = 1000;
+  const int sleeps_wanted = std::max(passes, kLeastSleeps);
   int sleeps = 0;
   const int64_t sleep_wall_start = NowNs();
   const int64_t sleep_cpu_start = SelfCpuNs();
-  while (sleeps < passes) {
+  while (sleeps < sleeps_wanted) {
     SDL_Delay(1);
     ++sleeps;
   }
@@ -305,9 +310,14 @@ void SearchBench() {
   Figure("search_draw_cpu_us", draw_us);
   Figure("search_input_cpu_us", input_us);
   Figure("search_sleep_cpu_us", static_cast<double>(sleep_cpu) / 1e3 / sleeps);
-  Figure("search_sleep_floor_percent",
-         100.0 * static_cast<double>(sleep_cpu) / static_cast<double>(sleep_wall));
-  Figure("search_cpu_percent", 100.0 * static_cast<double>(cpu) / static_cast<double>(wall));
+  const double floor_percent =
+      100.0 * static_cast<double>(sleep_cpu) / static_cast<double>(sleep_wall);
+  const double cpu_percent = 100.0 * static_cast<double>(cpu) / static_cast<double>(wall);
+  Figure("search_sleep_floor_percent", floor_percent);
+  Figure("search_cpu_percent", cpu_percent);
+  // Each pass of the loop is one wake-up: from the wait, by an event or a deadline.
+  Figure("search_wakeups_per_second", passes / (static_cast<double>(wall) / 1e9));
+  Figure("search_cpu_to_floor_ratio", cpu_percent / floor_percent);
 }
 
 }  // namespace bench

@@ -11,7 +11,9 @@
 #   core     -> platform
 #   platform -> (nothing else)
 # System headers of the operating system are the platform layer's alone, and SDL's headers are
-# for the backends and the few core services that wrap SDL.
+# for the backends (the toolkit's ui/sdl_* units, the network layer's sources) and the few core
+# services that wrap SDL; no header outside them includes SDL, so that none of the toolkit's or
+# the network's interfaces drags SDL in.
 cmake_minimum_required(VERSION 3.20)
 
 if(NOT DEFINED SOURCE_DIR)
@@ -31,7 +33,7 @@ set(allowed_platform platform)
 set(os_header_regex
     "^(windows|shellapi|shlobj|io|direct|winsock2|ws2tcpip|unistd|fcntl|spawn|dirent|dlfcn|pthread|poll|netdb|signal|termios|pwd|grp)\\.h$|^(sys|arpa|netinet|linux)/")
 # Files (relative to src/) that may include SDL's headers.
-set(sdl_allowed_regex "^(main\\.cpp|system_sdl\\.(cpp|h)|keycodes\\.cpp|ui/|net/|setup/(joystick[a-z_]*|startup)\\.(cpp|h))")
+set(sdl_allowed_regex "^(main\\.cpp|system_sdl\\.(cpp|h)|sdl_owners\\.h|keycodes\\.cpp|ui/sdl_[a-z_]+\\.(cpp|h)|net/[a-z_]+\\.cpp)")
 if(DEFINED SDL_ALLOWED_REGEX)
   set(sdl_allowed_regex "${SDL_ALLOWED_REGEX}")
 endif()

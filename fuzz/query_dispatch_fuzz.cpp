@@ -29,6 +29,7 @@
 #include "fuzz_support.h"
 #include "net/context.h"
 #include "net/query.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "support/udp_peers.h"
 

@@ -1,12 +1,15 @@
 // Server query: LAN broadcast and master-server searches, the target list, and its poll.
 #include "net/query.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "net/context.h"
+#include "net/resolver.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "system.h"
 
@@ -16,9 +19,20 @@
 
 namespace {
 
+// A name of the master server or of a listed server, being looked up off the main loop. Its
+// target is made when the answer comes; one that takes longer than a server may take to answer
+// all its queries is given up.
+struct PendingName {
+  int ticket;
+  int type;  // QUERY_TARGET_MASTER or QUERY_TARGET_SERVER
+  std::string text;
+  std::uint32_t asked;
+};
+
 struct QueryState {
   NetContext* context = nullptr;  // made on the first search, kept for the whole run
   std::vector<QueryTarget> targets;
+  std::vector<PendingName> pending;
   std::uint32_t last_query_time = 0;  // when the last query packet of any target went out
   std::uint32_t (*clock)() = I_ElapsedMilliseconds;
 };
@@ -43,6 +57,8 @@ void DiscardTargets() {
     NET_ReleaseAddress(target.address);
   }
   state.targets.clear();
+  state.pending.clear();
+  NET_ForgetLookups();
 }
 
 void ResetSearch() {
@@ -54,13 +70,69 @@ void ResetSearch() {
   DiscardTargets();
 }
 
-// No datagram can be sent to port 0, and a failed send ends the program: an address text that
-// names port 0 is treated as one that does not resolve, so that no list can end the search.
-NetAddress* ResolveQueryable(const char* text) {
-  if (NET_SDL_SplitAddressText(text, NET_SDL_Port()).port == 0) {
-    return nullptr;
+void WarnMasterUnresolved(const std::string& text) {
+  std::fprintf(stderr, "Warning: Failed to resolve address for master server: %s\n", text.c_str());
+}
+
+void AddTarget(int type, NetAddress* address) {
+  // A server the master lists twice resolves to the same address, so it gets one target.
+  QueryTarget* target = NET_GetTarget(address, true);
+  if (type == QUERY_TARGET_MASTER) {
+    target->type = QUERY_TARGET_MASTER;
   }
-  return NET_ResolveAddress(state.context, text);
+}
+
+// Makes the target of an address text at once when no name server is needed, else asks for the
+// name to be looked up. No datagram can be sent to port 0, and a failed send ends the program:
+// a text that names port 0 is treated as one that does not resolve, so that no list can end the
+// search. False when the text cannot give an address.
+bool AddTargetFor(int type, const char* text) {
+  const NetAddressText parts = NET_SDL_SplitAddressText(text, NET_SDL_Port());
+  if (parts.port == 0) {
+    return false;
+  }
+  const NetNumericAnswer numeric = NET_SDL_NumericEndpoint(parts);
+  if (!numeric.is_name) {
+    if (!numeric.endpoint) {
+      return false;
+    }
+    AddTarget(type, NET_SDL_AddressOf(*numeric.endpoint));
+    return true;
+  }
+  for (const PendingName& name : state.pending) {
+    if (name.text == text) {
+      return true;  // already being looked up
+    }
+  }
+  state.pending.push_back({NET_LookUpLater(parts), type, text, Now()});
+  return true;
+}
+
+// Makes the targets of the names whose answers came in, and gives up those that took too long.
+void CollectNames() {
+  for (const NetLookupAnswer& answer : NET_LookupAnswers()) {
+    auto name = std::find_if(state.pending.begin(), state.pending.end(),
+                             [&](const PendingName& p) { return p.ticket == answer.ticket; });
+    if (name == state.pending.end()) {
+      continue;
+    }
+    if (answer.endpoint) {
+      AddTarget(name->type, NET_SDL_AddressOf(*answer.endpoint));
+    } else if (name->type == QUERY_TARGET_MASTER) {
+      WarnMasterUnresolved(name->text);
+    }
+    state.pending.erase(name);
+  }
+  const std::uint32_t now = Now();
+  std::erase_if(state.pending, [now](const PendingName& name) {
+    if (now - name.asked <= QUERY_LOOKUP_TIMEOUT) {
+      return false;
+    }
+    if (name.type == QUERY_TARGET_MASTER) {
+      WarnMasterUnresolved(name.text);
+    }
+    return true;
+  });
 }
 
 // A query that cannot leave this machine (no network, no route to the server) is as good as
@@ -129,16 +201,23 @@ void HandleMasterResponse(NetAddress* master, NetPacket* packet) {
     return;
   }
   for (const char* text = NET_ReadString(packet); text != nullptr; text = NET_ReadString(packet)) {
-    NetAddress* address = ResolveQueryable(text);
-    if (address == nullptr) {
-      continue;
-    }
-    // A server the master lists twice resolves to the same address, so it gets one target.
-    NET_GetTarget(address, true);
-    NET_ReleaseAddress(address);
+    static_cast<void>(AddTargetFor(QUERY_TARGET_SERVER, text));
   }
   // Looked up again: appending may have moved the list.
   NET_GetTarget(master, false)->state = QUERY_TARGET_RESPONDED;
+}
+
+// When the answer being handled arrived: the socket watch's sighting of it when the search runs
+// on the program's clock (so that the ping does not include the main loop's delay), else now.
+std::uint32_t AnswerTime(std::uint32_t query_time) {
+  const std::uint32_t now = Now();
+  const std::optional<std::uint32_t> seen = NET_SDL_ArrivalTime();
+  if (state.clock != I_ElapsedMilliseconds || !seen ||
+      static_cast<std::int32_t>(*seen - query_time) < 0 ||
+      static_cast<std::int32_t>(now - *seen) < 0) {
+    return now;
+  }
+  return *seen;
 }
 
 void HandleServerResponse(NetAddress* sender,
@@ -170,7 +249,7 @@ void HandleServerResponse(NetAddress* sender,
   bool measured = target->state != QUERY_TARGET_QUEUED;
   target->state = QUERY_TARGET_RESPONDED;
   target->query_data = query_data;
-  target->ping = measured ? Now() - target->query_time : 0;
+  target->ping = measured ? AnswerTime(target->query_time) - target->query_time : 0;
   if (callback != nullptr) {
     callback(sender, &target->query_data, target->ping, user_data);
   }
@@ -200,6 +279,9 @@ void ReceiveOne(QueryCallback callback, void* user_data) {
 }
 
 bool SearchRunning() {
+  if (!state.pending.empty()) {
+    return true;
+  }
   for (const QueryTarget& target : state.targets) {
     if (target.state != QUERY_TARGET_RESPONDED && target.state != QUERY_TARGET_NO_RESPONSE) {
       return true;
@@ -218,23 +300,52 @@ bool NET_StartLANQuery() {
 
 bool NET_StartMasterQuery() {
   ResetSearch();
-  std::string master = NET_MasterServerAddress();
-  NetAddress* address = ResolveQueryable(master.c_str());
-  if (address == nullptr) {
-    std::fprintf(stderr, "Warning: Failed to resolve address for master server: %s\n",
-                 master.c_str());
+  const std::string master = NET_MasterServerAddress();
+  if (!AddTargetFor(QUERY_TARGET_MASTER, master.c_str())) {
+    WarnMasterUnresolved(master);
     return false;
   }
-  NET_GetTarget(address, true)->type = QUERY_TARGET_MASTER;
-  NET_ReleaseAddress(address);
   return true;
 }
 
 bool NET_QueryPoll(QueryCallback callback, void* user_data) {
+  CollectNames();
   CheckTimeouts();
   SendNextQuery();
   ReceiveOne(callback, user_data);
   return SearchRunning();
+}
+
+std::uint32_t NET_QueryTimeUntilDue() {
+  if (state.clock != I_ElapsedMilliseconds) {
+    return 0;  // a clock of a test's own moves with its passes, not with the time slept
+  }
+  const std::uint32_t now = Now();
+  std::int64_t soonest = QUERY_TIMEOUT;
+  const auto due_at = [&](std::uint32_t when) {
+    // Wrapping differences: the clock is a 32-bit count of milliseconds.
+    soonest = std::min<std::int64_t>(soonest, static_cast<std::int32_t>(when - now));
+  };
+  const std::uint32_t next_send = state.last_query_time + QUERY_SEND_INTERVAL;
+  for (const QueryTarget& target : state.targets) {
+    if (target.state == QUERY_TARGET_QUEUED) {
+      due_at(next_send);
+    } else if (target.state == QUERY_TARGET_QUERIED) {
+      // Sent again, or given up, on the first poll more than QUERY_TIMEOUT after the query.
+      const std::uint32_t expiry = target.query_time + QUERY_TIMEOUT + 1;
+      const bool resent = target.attempts < QUERY_MAX_ATTEMPTS;
+      due_at(resent && static_cast<std::int32_t>(next_send - expiry) > 0 ? next_send : expiry);
+    }
+  }
+  for (const PendingName& name : state.pending) {
+    due_at(name.asked + QUERY_LOOKUP_TIMEOUT + 1);
+  }
+  return static_cast<std::uint32_t>(std::max<std::int64_t>(soonest, 0));
+}
+
+void NET_QuerySetWakeHook(void (*hook)()) {
+  NET_SDL_SetWakeHook(hook);
+  NET_SetLookupWakeHook(hook);
 }
 
 QueryTarget* NET_GetTarget(NetAddress* address, bool create) {

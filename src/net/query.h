@@ -31,6 +31,9 @@ inline constexpr int QUERY_TARGET_NO_RESPONSE = 3;
 inline constexpr std::uint32_t QUERY_SEND_INTERVAL = 50;  // at most one query packet per interval
 inline constexpr std::uint32_t QUERY_TIMEOUT = 2000;      // an unanswered query is sent again
 inline constexpr int QUERY_MAX_ATTEMPTS = 3;              // then, one timeout later, given up
+// A name still being looked up this long after it was listed is given up, as a server that
+// never answers is after its last query.
+inline constexpr std::uint32_t QUERY_LOOKUP_TIMEOUT = QUERY_TIMEOUT * QUERY_MAX_ATTEMPTS;
 
 // Environment variable that overrides the master server's address ("host:port") at run time.
 inline constexpr const char* QUERY_MASTER_SERVER_VARIABLE = "QUINCE_MASTER_SERVER";
@@ -56,12 +59,23 @@ using QueryCallback = void (*)(NetAddress* address,
 // Starts a search of the local network: one broadcast target. Returns true.
 bool NET_StartLANQuery();
 // Starts an Internet search through the master server. False (with a warning on standard error)
-// when the master server's address does not resolve or names port 0; the search then has no
-// targets.
+// when the master server's address can be seen not to resolve without asking a name server
+// (digits and dots that are no address, port 0); the search then has no targets. A host name is
+// looked up off the main loop: the poll makes the master's target when the answer comes, or
+// gives the same warning and ends the search when the name does not resolve in time.
 bool NET_StartMasterQuery();
-// One step of the search: time-outs, at most one query sent, at most one datagram handled.
-// Returns true while some target is still waiting or unqueried.
+// One step of the search: names looked up since the last step become targets, time-outs, at
+// most one query sent, at most one datagram handled. Never blocks. Returns true while some
+// target is still waiting or unqueried or some name is still being looked up.
 bool NET_QueryPoll(QueryCallback callback, void* user_data);
+// Milliseconds from now until the poll has work that waits for the clock alone (a query to send
+// or send again, a time-out, a name to give up), at most QUERY_TIMEOUT; 0 when it has some now.
+// What arrives (an answer, a name's address) is no deadline: the wake hook announces it.
+std::uint32_t NET_QueryTimeUntilDue();
+// Calls `hook` on another thread whenever a datagram waits on the search's socket or a name's
+// lookup has been answered, so that a main loop can sleep until then; null removes it.
+void NET_QuerySetWakeHook(void (*hook)());
+
 // The target for `address` (null: the broadcast target); appended, taking one reference on the
 // address, when absent and `create` is set. Null when absent and not created.
 QueryTarget* NET_GetTarget(NetAddress* address, bool create);
@@ -73,8 +87,3 @@ std::string NET_MasterServerAddress();
 // Number of targets of the current search, and the target at `index` (list order).
 int NET_QueryTargetCount();
 QueryTarget* NET_QueryTargetAt(int index);
-
-// Tests: the clock the search reads (null restores I_ElapsedMilliseconds), and a reset that
-// discards the targets and the time of the last query packet. The context stays.
-void NET_QuerySetClock(std::uint32_t (*clock)());
-void NET_QueryReset();

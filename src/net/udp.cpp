@@ -4,14 +4,21 @@
 #include <SDL_net.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "args.h"
+#include "net/test_seams.h"
+#include "platform/host_lookup.h"
+#include "sdl_owners.h"
 #include "system.h"
 #include "zone.h"
 
@@ -27,15 +34,8 @@ namespace {
 constexpr int kReceiveBufferSize = 1500;
 constexpr int kFirstTableSize = 16;
 
-struct SocketCloser {
-  void operator()(std::remove_pointer_t<UDPsocket>* socket) const { SDLNet_UDP_Close(socket); }
-};
-using SocketHandle = std::unique_ptr<std::remove_pointer_t<UDPsocket>, SocketCloser>;
-
-struct PacketFreer {
-  void operator()(UDPpacket* packet) const { SDLNet_FreePacket(packet); }
-};
-using PacketHandle = std::unique_ptr<UDPpacket, PacketFreer>;
+using SocketHandle = SdlOwner<std::remove_pointer_t<UDPsocket>, SDLNet_UDP_Close>;
+using PacketHandle = SdlOwner<UDPpacket, SDLNet_FreePacket>;
 
 // A UDP address: the common part and the endpoint its handle refers to. Both host and port are in
 // network byte order, as SDL_net keeps them.
@@ -49,6 +49,27 @@ struct BroadcastRedirect {
   int port;     // host order; 0 for the module's port
 };
 
+// How long the watch waits on the socket at a time; only a test's reset of the module waits for
+// the rest of it.
+constexpr Uint32 kWatchSliceMs = 200;
+
+// While a wake hook is set, a thread of its own waits on the socket and calls the hook when a
+// datagram is waiting, then waits until the main loop has tried to receive before it looks
+// again: one wake-up per datagram, and none while nothing arrives. The datagrams themselves are
+// still read by the main loop.
+struct SocketWatch {
+  std::mutex mutex;
+  std::condition_variable changed;
+  void (*hook)() = nullptr;
+  bool armed = false;  // the main loop has tried to receive since the hook was last called
+  // When the watch last saw a datagram waiting (I_ElapsedMilliseconds), until the main loop
+  // receives: the datagram it then reads came no later.
+  std::optional<std::uint32_t> seen_at;
+  bool stop = false;
+  std::thread thread;
+  SDLNet_SocketSet set = nullptr;
+};
+
 struct UdpState {
   bool initialised = false;
   SocketHandle socket;
@@ -56,9 +77,13 @@ struct UdpState {
   int port = NET_DEFAULT_PORT;
   std::vector<UdpAddress*> table;  // empty slots are null; only grows
   std::optional<BroadcastRedirect> broadcast_redirect;
+  SocketWatch watch;
+  std::optional<std::uint32_t> arrival;  // of the datagram received last, when the watch saw it
 };
 
-UdpState g_udp;
+// Never destroyed: the socket stays open until the process ends, and the watch thread may still
+// be waiting on it then.
+UdpState& g_udp = *new UdpState;
 
 // The integer value of the leading sign and digits of `text`, modulo 65536. Unsigned arithmetic
 // wraps modulo 2^32, a multiple of 65536, so the result is exact for texts of any length.
@@ -169,6 +194,66 @@ NetAddress* FindOrMakeAddress(const IPaddress& endpoint) {
   return &entry->address;
 }
 
+void Watch() {
+  SocketWatch& watch = g_udp.watch;
+  std::unique_lock<std::mutex> lock(watch.mutex);
+  for (;;) {
+    watch.changed.wait(lock, [&] { return watch.stop || (watch.armed && watch.hook != nullptr); });
+    if (watch.stop) {
+      return;
+    }
+    lock.unlock();
+    const int ready = SDLNet_CheckSockets(watch.set, kWatchSliceMs);
+    lock.lock();
+    if (ready != 0 && watch.hook != nullptr) {
+      // An error wakes the main loop too: its receive reports it.
+      if (ready > 0) {
+        watch.seen_at = I_ElapsedMilliseconds();
+      }
+      watch.armed = false;
+      watch.hook();
+    }
+  }
+}
+
+// Lets the watch look at the socket again, starting it on first use, and answers when it saw
+// the datagram just received (if it saw one waiting).
+std::optional<std::uint32_t> ArmWatch() {
+  SocketWatch& watch = g_udp.watch;
+  const std::lock_guard<std::mutex> lock(watch.mutex);
+  watch.armed = true;
+  const std::optional<std::uint32_t> seen_at = std::exchange(watch.seen_at, std::nullopt);
+  if (watch.hook != nullptr && g_udp.initialised && !watch.thread.joinable()) {
+    watch.set = SDLNet_AllocSocketSet(1);
+    if (watch.set == nullptr || SDLNet_UDP_AddSocket(watch.set, g_udp.socket.get()) < 0) {
+      return seen_at;  // no watch: the main loop still wakes at its deadlines
+    }
+    watch.thread = std::thread(Watch);
+  }
+  watch.changed.notify_one();
+  return seen_at;
+}
+
+void StopWatch() {
+  SocketWatch& watch = g_udp.watch;
+  {
+    const std::lock_guard<std::mutex> lock(watch.mutex);
+    watch.stop = true;
+    watch.changed.notify_one();
+  }
+  if (watch.thread.joinable()) {
+    watch.thread.join();
+  }
+  if (watch.set != nullptr) {
+    SDLNet_FreeSocketSet(watch.set);
+    watch.set = nullptr;
+  }
+  watch.stop = false;
+  watch.armed = false;
+  watch.seen_at.reset();
+  watch.hook = nullptr;
+}
+
 }  // namespace
 
 bool NET_SDL_InitClient() {
@@ -217,6 +302,8 @@ bool NET_SDL_RecvPacket(NetAddress** address, NetPacket** packet) {
   }
   UDPpacket* buffer = g_udp.receive_buffer.get();
   const int result = SDLNet_UDP_Recv(g_udp.socket.get(), buffer);
+  const std::optional<std::uint32_t> seen_at = ArmWatch();
+  g_udp.arrival = result > 0 ? seen_at : std::nullopt;
   if (result < 0) {
     I_Error("NET_SDL_RecvPacket: Error receiving packet: %s", SDLNet_GetError());
   }
@@ -264,11 +351,42 @@ void NET_SDL_FreeAddress(NetAddress* address) {
 
 NetAddress* NET_SDL_ResolveAddress(const char* text) {
   const NetAddressText parts = NET_SDL_SplitAddressText(text, g_udp.port);
-  IPaddress endpoint{};
-  if (SDLNet_ResolveHost(&endpoint, parts.host.c_str(), parts.port) != 0) {
-    return nullptr;
+  const NetNumericAnswer numeric = NET_SDL_NumericEndpoint(parts);
+  const std::optional<NetEndpoint> endpoint =
+      numeric.is_name ? NET_SDL_LookUpEndpoint(parts) : numeric.endpoint;
+  return endpoint ? NET_SDL_AddressOf(*endpoint) : nullptr;
+}
+
+NetNumericAnswer NET_SDL_NumericEndpoint(const NetAddressText& text) {
+  const bool digits_and_dots =
+      !text.host.empty() && text.host.find_first_not_of("0123456789.") == std::string::npos;
+  if (!digits_and_dots) {
+    return {true, std::nullopt};
   }
-  return FindOrMakeAddress(endpoint);
+  const std::optional<Uint32> host = ParseDottedQuad(text.host.c_str());
+  if (!host) {
+    return {false, std::nullopt};
+  }
+  NetEndpoint endpoint{*host, 0};
+  SDLNet_Write16(text.port, &endpoint.port);
+  return {false, endpoint};
+}
+
+std::optional<NetEndpoint> NET_SDL_LookUpEndpoint(const NetAddressText& text) {
+  const std::optional<std::uint32_t> host = PLATFORM_LookUpIPv4(text.host);
+  if (!host) {
+    return std::nullopt;
+  }
+  NetEndpoint endpoint{*host, 0};
+  SDLNet_Write16(text.port, &endpoint.port);
+  return endpoint;
+}
+
+NetAddress* NET_SDL_AddressOf(const NetEndpoint& endpoint) {
+  IPaddress address{};
+  address.host = endpoint.host;
+  address.port = endpoint.port;
+  return FindOrMakeAddress(address);
 }
 
 NetAddressText NET_SDL_SplitAddressText(const char* text, int default_port) {
@@ -284,6 +402,20 @@ NetAddressText NET_SDL_SplitAddressText(const char* text, int default_port) {
 
 int NET_SDL_Port() {
   return g_udp.port;
+}
+
+std::optional<std::uint32_t> NET_SDL_ArrivalTime() {
+  return g_udp.arrival;
+}
+
+void NET_SDL_SetWakeHook(void (*hook)()) {
+  {
+    const std::lock_guard<std::mutex> lock(g_udp.watch.mutex);
+    g_udp.watch.hook = hook;
+  }
+  if (hook != nullptr) {
+    ArmWatch();
+  }
 }
 
 void NET_SDL_SetBroadcastAddressForTests(const char* host, int port) {
@@ -316,6 +448,7 @@ int NET_SDL_AddressCountForTests() {
 }
 
 void NET_SDL_ResetForTests() {
+  StopWatch();
   for (UdpAddress* entry : g_udp.table) {
     if (entry != nullptr) {
       Z_Free(entry);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "net/context.h"
@@ -47,21 +48,34 @@ struct NetAddressText {
 // a colon is all host and gets `default_port`. Total on any input.
 NetAddressText NET_SDL_SplitAddressText(const char* text, int default_port);
 
+// An IPv4 endpoint, host and port both in network byte order as SDL_net keeps them.
+struct NetEndpoint {
+  std::uint32_t host;
+  std::uint16_t port;
+};
+// How an address text resolves without asking any name server: a dotted quad gives its
+// endpoint, digits and dots that are no dotted quad give no address at all (no name server
+// would answer them), and anything else is a name that must be looked up.
+struct NetNumericAnswer {
+  bool is_name;                         // true: ask NET_SDL_LookUpEndpoint
+  std::optional<NetEndpoint> endpoint;  // when not a name: the endpoint, or none
+};
+NetNumericAnswer NET_SDL_NumericEndpoint(const NetAddressText& text);
+// Resolves through the system's resolver, which may take as long as its time-outs allow. Safe
+// from any thread, and lookups on several threads run side by side.
+std::optional<NetEndpoint> NET_SDL_LookUpEndpoint(const NetAddressText& text);
+// The table's address for the endpoint, made with a reference count of 0 when there is none.
+// Main loop's thread only, as is every operation that touches the table.
+NetAddress* NET_SDL_AddressOf(const NetEndpoint& endpoint);
+
 // The module's port: 2342 unless "-port" chose another when the module was initialised.
 int NET_SDL_Port();
 
-// Test seams. They exist in every build but only tests call them.
-//
-// Redirects what the broadcast address sends to: host (a dotted quad such as "127.0.0.1", never
-// a name) at `port`, or at the module's port when `port` is 0. A null host restores
-// 255.255.255.255. This lets a test receive the LAN search's broadcast on a loopback socket.
-void NET_SDL_SetBroadcastAddressForTests(const char* host, int port);
-// The local port of the module's socket in host order, 0 before initialisation.
-int NET_SDL_LocalPortForTests();
-// Slots in the address table (0 before its first use) and the addresses held in them.
-int NET_SDL_AddressTableSizeForTests();
-int NET_SDL_AddressCountForTests();
-// Frees every address in the table (whoever still holds one), closes the socket and forgets the
-// port, the broadcast redirection and the initialisation, for a test that needs a fresh module
-// inside a process that already used it.
-void NET_SDL_ResetForTests();
+// Calls `hook` on another thread when a datagram is waiting on the socket, once per datagram
+// (after each call, not again until NET_SDL_RecvPacket has run), so that a main loop can sleep
+// until then; null removes it. The hook must be safe to call from any thread.
+void NET_SDL_SetWakeHook(void (*hook)());
+// When the datagram that NET_SDL_RecvPacket fetched last was seen waiting by the watch, in
+// I_ElapsedMilliseconds: no later than it was fetched, and not delayed by whatever the main loop
+// was doing meanwhile. None when no watch saw it.
+std::optional<std::uint32_t> NET_SDL_ArrivalTime();

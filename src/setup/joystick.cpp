@@ -3,10 +3,8 @@
 // configurations.
 #include "setup/joystick.h"
 
-#include <SDL.h>
-
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +30,7 @@ constexpr int32_t kAlwaysRunSpeed = 20;
 struct JoystickPage {
   bool started_subsystem = false;
   // Opened while a controller is being chosen; entry i is device i.
-  std::vector<SdlJoystick> all_joysticks;
+  std::vector<UiGamepad> all_joysticks;
   int calibrate_button = -1;
   UiButton* joystick_button = nullptr;
   UiJoystickAxis* x_axis_widget = nullptr;
@@ -44,7 +42,7 @@ JoystickPage page;
 
 bool StartSubsystem() {
   if (!page.started_subsystem) {
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
+    if (!UI_GamepadStart()) {
       return false;
     }
     page.started_subsystem = true;
@@ -54,26 +52,21 @@ bool StartSubsystem() {
 
 void StopSubsystem() {
   if (page.started_subsystem) {
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    UI_GamepadStop();
     page.started_subsystem = false;
   }
 }
 
-bool StoredGuid(SDL_JoystickGUID* guid) {
+bool StoredGuid(UiGamepadGuid* guid) {
   if (joystick.joystick_guid.value_or("").empty()) {
     return false;
   }
-  *guid = SDL_JoystickGetGUIDFromString(joystick.joystick_guid->c_str());
+  *guid = UI_GamepadGuidFromString(*joystick.joystick_guid);
   return true;
 }
 
-bool SameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) {
-  return std::memcmp(a.data, b.data, sizeof a.data) == 0;
-}
-
-bool DeviceHasGuid(int index, const SDL_JoystickGUID& guid) {
-  return index >= 0 && index < SDL_NumJoysticks() &&
-         SameGuid(SDL_JoystickGetDeviceGUID(index), guid);
+bool DeviceHasGuid(int index, const UiGamepadGuid& guid) {
+  return index >= 0 && index < UI_GamepadCount() && UI_GamepadDeviceGuid(index) == guid;
 }
 
 void UpdateJoystickButton() {
@@ -83,11 +76,11 @@ void UpdateJoystickButton() {
 }
 
 // The printed lines ask the user for details of controllers that the table does not know yet.
-const KnownController* MatchKnownController(SDL_Joystick* device) {
-  const char* name = SDL_JoystickName(device);
-  const int axes = SDL_JoystickNumAxes(device);
-  const int buttons = SDL_JoystickNumButtons(device);
-  const int hats = SDL_JoystickNumHats(device);
+const KnownController* MatchKnownController(const UiGamepad& device) {
+  const char* name = device.Name();
+  const int axes = device.Axes();
+  const int buttons = device.Buttons();
+  const int hats = device.Hats();
   const KnownController* known = SETUP_FindKnownController(name, axes, buttons, hats);
   if (known == nullptr) {
     std::printf("Unknown joystick '%s' with %i axes, %i buttons, %i hats\n",
@@ -104,10 +97,8 @@ void CalibrateTurnAxis() {
 }
 
 void ChooseDevice(int index, int button) {
-  SDL_Joystick* device = page.all_joysticks[index].get();
-  char guid[33];
-  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(device), guid, sizeof guid);
-  joystick.joystick_guid = std::string(guid);
+  const UiGamepad& device = page.all_joysticks[static_cast<std::size_t>(index)];
+  joystick.joystick_guid = UI_GamepadGuidString(device.Guid());
   joystick.joystick_index = index;
   joystick.use_joystick = 1;
   page.calibrate_button = button;
@@ -125,13 +116,14 @@ void ChooseDevice(int index, int button) {
 }
 
 int ChoiceFilter(SDL_Event* event, void*) {
-  if (event->type != SDL_JOYBUTTONDOWN) {
+  const std::optional<UiGamepadPress> press = UI_GamepadButtonPress(event);
+  if (!press) {
     return 0;
   }
   for (std::size_t i = 0; i < page.all_joysticks.size(); ++i) {
-    SDL_Joystick* device = page.all_joysticks[i].get();
-    if (device != nullptr && SDL_JoystickInstanceID(device) == event->jbutton.which) {
-      ChooseDevice(static_cast<int>(i), event->jbutton.button);
+    const UiGamepad& device = page.all_joysticks[i];
+    if (device && device.InstanceId() == press->instance) {
+      ChooseDevice(static_cast<int>(i), press->button);
       return 1;
     }
   }
@@ -142,7 +134,7 @@ void ChoiceClosed(UiWidget*, void*) {
   UI_SetEventFilter(nullptr, nullptr);
   UpdateJoystickButton();
   page.all_joysticks.clear();
-  SDL_JoystickEventState(SDL_DISABLE);
+  UI_GamepadEvents(false);
   StopSubsystem();
   page.calibration_window = nullptr;
 }
@@ -150,10 +142,10 @@ void ChoiceClosed(UiWidget*, void*) {
 bool OpenAllJoysticks() {
   page.all_joysticks.clear();
   bool any = false;
-  const int count = SDL_NumJoysticks();
+  const int count = UI_GamepadCount();
   for (int i = 0; i < count; ++i) {
-    page.all_joysticks.emplace_back(SDL_JoystickOpen(i));
-    any = any || page.all_joysticks.back() != nullptr;
+    page.all_joysticks.emplace_back(i);
+    any = any || static_cast<bool>(page.all_joysticks.back());
   }
   return any;
 }
@@ -172,7 +164,7 @@ void ChooseController(UiWidget*, void*) {
     StopSubsystem();
     return;
   }
-  SDL_JoystickEventState(SDL_ENABLE);
+  UI_GamepadEvents(true);
 
   UiWindow* window = UI_NewWindow("Gamepad/Joystick calibration");
   UI_TableAddAll(window, UI_NewStrut(0, 1),
@@ -253,11 +245,11 @@ void SETUP_BindJoystickVariables() {
 }
 
 void SETUP_FindJoystickDevice() {
-  SDL_JoystickGUID guid;
+  UiGamepadGuid guid;
   if (!StoredGuid(&guid) || DeviceHasGuid(joystick.joystick_index, guid)) {
     return;
   }
-  const int count = SDL_NumJoysticks();
+  const int count = UI_GamepadCount();
   for (int i = 0; i < count; ++i) {
     if (DeviceHasGuid(i, guid)) {
       joystick.joystick_index = i;
@@ -267,12 +259,12 @@ void SETUP_FindJoystickDevice() {
 }
 
 std::string SETUP_JoystickControllerLabel() {
-  SDL_JoystickGUID guid;
+  UiGamepadGuid guid;
   if (joystick.use_joystick == 0 || !StoredGuid(&guid)) {
     return "None set";
   }
   if (DeviceHasGuid(joystick.joystick_index, guid)) {
-    const char* name = SDL_JoystickNameForIndex(joystick.joystick_index);
+    const char* name = UI_GamepadDeviceName(joystick.joystick_index);
     return name != nullptr ? name : "";
   }
   return "Not found (device disconnected?)";

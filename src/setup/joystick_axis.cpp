@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "keycodes.h"
 #include "setup/joystick.h"
@@ -43,11 +44,11 @@ void ShowPrompt(UiJoystickAxis* widget) {
 }
 
 void RecordUncentredAxes(UiJoystickAxis* widget) {
-  SDL_Joystick* joystick = widget->joystick.get();
-  const int axes = SDL_JoystickNumAxes(joystick);
+  const UiGamepad& joystick = widget->joystick;
+  const int axes = joystick.Axes();
   widget->bad_axis.assign(axes > 0 ? axes : 0, 0);
   for (int i = 0; i < axes; ++i) {
-    const int value = SDL_JoystickGetAxis(joystick, i);
+    const int value = joystick.Axis(i);
     if (std::abs(value) > kUncentredLimit) {
       widget->bad_axis[i] = 1;
       std::printf("Ignoring uncentered joystick axis #%i: %i\n", i, value);
@@ -58,10 +59,10 @@ void RecordUncentredAxes(UiJoystickAxis* widget) {
 // The lowest-numbered held button other than the one confirming the step; only buttons that
 // fit the eight bits of a button pair count.
 int HeldButton(const UiJoystickAxis* widget) {
-  SDL_Joystick* joystick = widget->joystick.get();
-  const int buttons = SDL_JoystickNumButtons(joystick);
+  const UiGamepad& joystick = widget->joystick;
+  const int buttons = joystick.Buttons();
   for (int i = 0; i < buttons && i <= 0xff; ++i) {
-    if (i != widget->config_button && SDL_JoystickGetButton(joystick, i) != 0) {
+    if (i != widget->config_button && joystick.Button(i)) {
       return i;
     }
   }
@@ -69,8 +70,8 @@ int HeldButton(const UiJoystickAxis* widget) {
 }
 
 bool DetectAxis(UiJoystickAxis* widget) {
-  SDL_Joystick* joystick = widget->joystick.get();
-  const int axes = SDL_JoystickNumAxes(joystick);
+  const UiGamepad& joystick = widget->joystick;
+  const int axes = joystick.Axes();
   int best = -1;
   int best_magnitude = 0;
   bool positive = false;
@@ -78,7 +79,7 @@ bool DetectAxis(UiJoystickAxis* widget) {
     if (i < static_cast<int>(widget->bad_axis.size()) && widget->bad_axis[i] != 0) {
       continue;
     }
-    const int value = SDL_JoystickGetAxis(joystick, i);
+    const int value = joystick.Axis(i);
     if (best < 0 || std::abs(value) > best_magnitude) {
       best = i;
       best_magnitude = std::abs(value);
@@ -98,17 +99,17 @@ bool DetectAxis(UiJoystickAxis* widget) {
     return true;
   }
 
-  const int hats = SDL_JoystickNumHats(joystick);
+  const int hats = joystick.Hats();
   for (int i = 0; i < hats && i <= 0xff; ++i) {
-    const Uint8 hat = SDL_JoystickGetHat(joystick, i);
-    if (hat == SDL_HAT_UP || hat == SDL_HAT_DOWN) {
+    const uint8_t hat = joystick.Hat(i);
+    if (hat == UI_HAT_UP || hat == UI_HAT_DOWN) {
       *widget->axis = UI_JOYSTICK_HAT_AXIS + (UI_JOYSTICK_HAT_VERTICAL << 8) + i;
-      *widget->invert = hat == SDL_HAT_DOWN ? 1 : 0;
+      *widget->invert = hat == UI_HAT_DOWN ? 1 : 0;
       return true;
     }
-    if (hat == SDL_HAT_RIGHT || hat == SDL_HAT_LEFT) {
+    if (hat == UI_HAT_RIGHT || hat == UI_HAT_LEFT) {
       *widget->axis = UI_JOYSTICK_HAT_AXIS + (UI_JOYSTICK_HAT_HORIZONTAL << 8) + i;
-      *widget->invert = hat == SDL_HAT_RIGHT ? 1 : 0;
+      *widget->invert = hat == UI_HAT_RIGHT ? 1 : 0;
       return true;
     }
   }
@@ -135,19 +136,19 @@ void FinishCalibration(UiJoystickAxis* widget) {
 }
 
 int CalibrationFilter(SDL_Event* event, void* user_data) {
-  if (event->type != SDL_JOYBUTTONDOWN) {
+  const std::optional<UiGamepadPress> press = UI_GamepadButtonPress(event);
+  if (!press) {
     return 0;
   }
   auto* widget = static_cast<UiJoystickAxis*>(user_data);
   if (widget->config_stage == kCentre) {
-    widget->config_button = event->jbutton.button;
+    widget->config_button = press->button;
     RecordUncentredAxes(widget);
     widget->config_stage = kFirstDirection;
     ShowPrompt(widget);
     return 1;
   }
-  if (event->jbutton.which != SDL_JoystickInstanceID(widget->joystick.get()) ||
-      event->jbutton.button != widget->config_button) {
+  if (press->instance != widget->joystick.InstanceId() || press->button != widget->config_button) {
     return 0;
   }
   if (widget->config_stage == kSecondDirection) {
@@ -173,8 +174,8 @@ void ReleaseCalibration(UiWidget*, void* user_data) {
   auto* widget = static_cast<UiJoystickAxis*>(user_data);
   widget->bad_axis.clear();
   widget->joystick.reset();
-  SDL_JoystickEventState(SDL_DISABLE);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  UI_GamepadEvents(false);
+  UI_GamepadStop();
   UI_SetEventFilter(nullptr, nullptr);
   widget->config_window = nullptr;
   widget->config_label = nullptr;
@@ -252,16 +253,16 @@ UiJoystickAxis* UI_NewJoystickAxis(int32_t* axis,
 void UI_CalibrateJoystickAxis(UiJoystickAxis* widget,
                               int calibration_button,
                               UiJoystickAxisCallback callback) {
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
+  if (!UI_GamepadStart()) {
     return;
   }
-  widget->joystick.reset(SDL_JoystickOpen(SETUP_JoystickVariables().joystick_index));
+  widget->joystick = UiGamepad(SETUP_JoystickVariables().joystick_index);
   if (!widget->joystick) {
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    UI_GamepadStop();
     UI_MessageBox(nullptr, "Please configure a controller first!");
     return;
   }
-  SDL_JoystickEventState(SDL_ENABLE);
+  UI_GamepadEvents(true);
 
   UiWindow* window = UI_NewWindow("Gamepad/Joystick calibration");
   widget->config_window = window;

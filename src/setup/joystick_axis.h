@@ -2,22 +2,15 @@
 // interactive calibration that detects it.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/label.h"
+#include "ui/sdl_gamepad.h"
 #include "ui/widget.h"
 #include "ui/window.h"
-
-// An open SDL joystick, closed when the handle goes.
-struct SdlJoystickCloser {
-  void operator()(SDL_Joystick* joystick) const { SDL_JoystickClose(joystick); }
-};
-using SdlJoystick = std::unique_ptr<SDL_Joystick, SdlJoystickCloser>;
 
 // Axis binding values: an axis number, a button pair (bit 16; bits 0-7 the button of the
 // negative direction, bits 8-15 the button of the positive one) or a hat (bit 17; bits 0-7 the
@@ -42,7 +35,7 @@ struct UiJoystickAxis : UiWidget {
   // While calibrating:
   UiWindow* config_window = nullptr;
   UiLabel* config_label = nullptr;
-  SdlJoystick joystick;
+  UiGamepad joystick;
   std::vector<int32_t> bad_axis;  // one flag per axis: uncentred at rest, never chosen
   int config_stage = 0;           // 0 centre, 1 first direction, 2 second direction
   int32_t config_button = -1;     // the physical button that confirms each step

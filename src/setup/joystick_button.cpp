@@ -85,11 +85,12 @@ void StoreButton(UiJoystickButtonInput* input, int32_t physical) {
 }
 
 int CaptureFilter(SDL_Event* event, void* user_data) {
-  if (event->type != SDL_JOYBUTTONDOWN) {
+  const std::optional<UiGamepadPress> press = UI_GamepadButtonPress(event);
+  if (!press) {
     return 0;
   }
   auto* input = static_cast<UiJoystickButtonInput*>(user_data);
-  StoreButton(input, event->jbutton.button);
+  StoreButton(input, press->button);
   // Its "closed" handler releases the joystick.
   UI_WindowClose(input->prompt_window);
   return 1;
@@ -99,27 +100,27 @@ void ReleaseCapture(UiWidget*, void* user_data) {
   auto* input = static_cast<UiJoystickButtonInput*>(user_data);
   input->joystick.reset();
   UI_SetEventFilter(nullptr, nullptr);
-  SDL_JoystickEventState(SDL_DISABLE);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  UI_GamepadEvents(false);
+  UI_GamepadStop();
   input->prompt_window = nullptr;
 }
 
 void StartCapture(UiJoystickButtonInput* input) {
   // Shift held at the start binds the button without unbinding it elsewhere.
   input->check_conflicts = UI_ModifierDown(UI_MODIFIER_SHIFT) ? 0 : 1;
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
+  if (!UI_GamepadStart()) {
     return;
   }
-  input->joystick.reset(SDL_JoystickOpen(SETUP_JoystickVariables().joystick_index));
+  input->joystick = UiGamepad(SETUP_JoystickVariables().joystick_index);
   if (input->joystick == nullptr) {
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    UI_GamepadStop();
     UI_MessageBox(nullptr, "Please configure a controller first!");
     return;
   }
   input->prompt_window = UI_MessageBox(nullptr, "Press the new button on the controller...");
   UI_SetEventFilter(CaptureFilter, input);
   UI_Connect(input->prompt_window, "closed", ReleaseCapture, input);
-  SDL_JoystickEventState(SDL_ENABLE);
+  UI_GamepadEvents(true);
 }
 
 int ButtonInputKey(UiJoystickButtonInput* input, int key) {

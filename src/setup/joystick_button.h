@@ -1,8 +1,6 @@
 // Gamepad button input widget, the virtual button numbering and its normalisation.
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 
@@ -15,7 +13,7 @@ struct UiJoystickButtonInput : UiWidget {
   int32_t* variable = nullptr;        // one of the eleven joyb_ variables; not owned
   int check_conflicts = 0;            // recorded when a capture starts
   UiWindow* prompt_window = nullptr;  // while capturing
-  SdlJoystick joystick;               // while capturing
+  UiGamepad joystick;                 // while capturing
 };
 
 // The button actions in virtual-number order: entry v is the variable of virtual button v.

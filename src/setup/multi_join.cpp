@@ -2,6 +2,7 @@
 // client.
 #include "setup/multi_join.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,8 +29,9 @@
 
 namespace {
 
-// The ticker runs the poll at every pass of the main loop; the loop waits this long for input.
-constexpr int kPollPeriodMs = 1;
+// The first poll runs at once; after each, the loop sleeps until the search's next deadline, and
+// an answer or a name's address wakes it earlier (NET_QuerySetWakeHook).
+constexpr int kFirstPollMs = 1;
 // The description column: player counts and description together, cut to this many characters.
 constexpr int kDescriptionLength = 46;
 
@@ -129,12 +131,19 @@ void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t p
   ++state.browser.listed;
 }
 
+void StopPolling() {
+  UI_SetTicker(nullptr, nullptr, 0);
+  NET_QuerySetWakeHook(nullptr);
+}
+
 void PollBrowser(void* user_data) {
   auto* table = static_cast<UiTable*>(user_data);
   if (NET_QueryPoll(AddResultRow, table)) {
+    // A period of 0 would mean no deadline at all.
+    UI_SetTicker(PollBrowser, table, std::max(1, static_cast<int>(NET_QueryTimeUntilDue())));
     return;
   }
-  UI_SetTicker(nullptr, nullptr, 0);
+  StopPolling();
   if (state.browser.listed == 0) {
     UI_TableAddAll(table, UI_CELL_EMPTY, UI_NewLabel("No compatible servers found."), nullptr);
   }
@@ -142,7 +151,7 @@ void PollBrowser(void* user_data) {
 
 void BrowserClosed(UiWidget* widget, void*) {
   // The search stops with its window; a later browser starts a new one.
-  UI_SetTicker(nullptr, nullptr, 0);
+  StopPolling();
   if (state.browser.window == widget) {
     state.browser.window = nullptr;
     state.browser.results = nullptr;
@@ -250,7 +259,8 @@ UiWindow* MULTI_OpenServerBrowser(const char* title) {
   browser.window = window;
   browser.results = results;
 
-  UI_SetTicker(PollBrowser, results, kPollPeriodMs);
+  UI_SetTicker(PollBrowser, results, kFirstPollMs);
+  NET_QuerySetWakeHook(UI_WakeWait);
   UI_Connect(window, "closed", BrowserClosed, nullptr);
   return window;
 }

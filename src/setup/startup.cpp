@@ -2,8 +2,6 @@
 // the GUI with its colours, icon and title.
 #include "setup/startup.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,7 +20,6 @@
 #include "setup/multi_identity.h"
 #include "setup/select_game.h"
 #include "setup/sound.h"
-#include "ui/icon.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 #include "usage.h"
@@ -50,13 +47,7 @@ constexpr PaletteOverride kPaletteOverrides[] = {
 // Without a display SDL falls back to a driver that draws nowhere: the tool would wait for input
 // in a window nobody can see. That counts as a failure unless that driver was asked for.
 bool OnlyAnUnseenScreen() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr ||
-      (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) {
-    return false;
-  }
-  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-  if (requested != nullptr && SDL_strcasecmp(requested, driver) == 0) {
+  if (!UI_ScreenUnseen()) {
     return false;
   }
   UI_ShutdownScreen();
@@ -138,19 +129,5 @@ void SETUP_SetTitle() {
 }
 
 void SETUP_SetIcon() {
-  SDL_Window* window = UI_ScreenWindow();
-  if (window == nullptr) {
-    return;
-  }
-  const UiIcon& icon = UI_WindowIcon();
-  // SDL only reads the pixels, and frees nothing it did not allocate.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(
-      const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.pitch,
-      UI_ICON_RMASK, UI_ICON_GMASK, UI_ICON_BMASK, UI_ICON_AMASK);
-  // Without a surface the window keeps the system's default icon; nothing else depends on it.
-  if (surface == nullptr) {
-    return;
-  }
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
+  UI_SetScreenIcon();
 }

@@ -1,12 +1,11 @@
 // Key names: the layout's names through SDL's keyboard layer, with a fixed table behind them.
 #include "ui/keynames.h"
 
-#include <SDL.h>
-
 #include <iterator>
 #include <vector>
 
 #include "keycodes.h"
+#include "ui/sdl_input.h"
 #include "ui/utf8.h"
 
 namespace {
@@ -124,18 +123,8 @@ bool LayoutNameFits(const char* name) {
   return true;
 }
 
-// SDL's name of the key symbol that the current layout puts at scancode. Without SDL's keyboard
-// layer (video not started) SDL knows no layout and every key would be unnamed, so there is no
-// name and the table names the keys.
-const char* SdlLayoutName(int scancode) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    return nullptr;
-  }
-  return SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
-}
-
 struct KeyNameState {
-  UiKeyLayoutSource layout = SdlLayoutName;
+  UiKeyLayoutSource layout = UI_InputLayoutKeyName;
 };
 
 KeyNameState state;
@@ -180,7 +169,7 @@ const char* NameOf(int key) {
 }  // namespace
 
 void UI_SetKeyLayoutSource(UiKeyLayoutSource source) {
-  state.layout = source != nullptr ? source : SdlLayoutName;
+  state.layout = source != nullptr ? source : UI_InputLayoutKeyName;
 }
 
 std::optional<std::string> UI_KeyName(int key) {

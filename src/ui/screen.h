@@ -1,8 +1,8 @@
 // The emulated 80 x 25 text screen: cell buffer, font rasterisation into an SDL window, input
-// translation from SDL events to key codes, mouse cells and the main loop's wait.
+// translation from SDL events to key codes, mouse cells and the main loop's wait. SDL itself sits
+// behind the video and input backends (ui/sdl_video.h, ui/sdl_input.h); this header names only
+// two of its types, for the window and the event an event filter sees.
 #pragma once
-
-#include <SDL.h>
 
 #include <array>
 #include <cstdint>
@@ -18,6 +18,9 @@ constexpr int UI_SCREEN_BYTES = UI_SCREEN_CELLS * 2;  // 4000
 using UiScreen = std::array<uint8_t, UI_SCREEN_BYTES>;
 
 constexpr uint8_t UI_ATTR_BLINK = 0x80;
+
+struct SDL_Window;
+union SDL_Event;
 
 enum UiInputMode { UI_INPUT_NORMAL = 0, UI_INPUT_RAW = 1, UI_INPUT_TEXT = 2 };
 
@@ -67,6 +70,9 @@ void UI_SetEventFilter(UiEventFilter filter, void* user_data);
 // Sleeps until an event is pending, timeout_ms passes (0 = no timeout) or the blink phase
 // changes. Never removes events from the queue.
 void UI_WaitForEvents(int timeout_ms);
+// Ends a UI_WaitForEvents under way, or the next one, by putting an event without a key code on
+// the queue. Safe to call from any thread; does nothing while no screen is open.
+void UI_WakeWait();
 
 int UI_AnyBlinkingCell();
 
@@ -76,10 +82,16 @@ const char* UI_ScreenFontName();
 int UI_ScreenGlyphWidth();
 int UI_ScreenGlyphHeight();
 
+// The window's icon (the built-in one); the system's own stays when SDL cannot take it.
+void UI_SetScreenIcon();
+// The screen opened, but SDL chose a driver that shows nothing (offscreen, dummy) without being
+// asked for it in SDL_VIDEODRIVER: a window nobody can see.
+bool UI_ScreenUnseen();
+
 // Seams for tests. Pushed SDL key events change no modifier state and the blink phase follows
-// the clock, so both sources can be replaced; null restores SDL's own (SDL_GetModState and the
-// milliseconds since SDL started).
-using UiModifierSource = SDL_Keymod (*)();
+// the clock, so both sources can be replaced; null restores SDL's own (SDL_GetModState, as its
+// KMOD_ bits, and the milliseconds since SDL started).
+using UiModifierSource = int (*)();
 using UiClockSource = uint64_t (*)();
 void UI_SetModifierSource(UiModifierSource source);
 void UI_SetClockSource(UiClockSource source);

@@ -99,6 +99,15 @@ class _Served:
             listed = [self._expand(entry) for entry in master.get("list", [])]
             self.selector.register(sock, selectors.EVENT_READ, ("master", sock, listed))
             self.master = address_text(sock.getsockname())
+        # A name server that takes every question and answers none: its sockets are bound
+        # and never read (the resolver of a tool started by `silent_resolver` asks it).
+        self.dns = []
+        if spec.get("silent_dns", False):
+            self.dns.append(udp_socket("127.0.0.1", 53))
+            stream = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            stream.bind(("127.0.0.1", 53))
+            stream.listen(16)
+            self.dns.append(stream)
         self.selector.register(sys.stdin, selectors.EVENT_READ, None)
 
     def _expand(self, entry):
@@ -137,7 +146,8 @@ class _Served:
 
 class Peers:
     """A peers process. spec: {"servers": [{"host", "port", "broadcast", "silent", "info"}],
-    "master": {"host", "port", "list"}}; a list entry "$n" names the n-th server's address."""
+    "master": {"host", "port", "list"}, "silent_dns": bool}; a list entry "$n" names the n-th
+    server's address. A silent name server needs the namespace: it binds 127.0.0.1:53."""
 
     def __init__(self, spec, log, namespace=False, broadcast_route=True):
         self.spec = dict(spec, log=str(log))
@@ -196,6 +206,17 @@ class Peers:
         for stream in (self.proc.stdout, self.proc.stderr):
             stream.close()
         self.proc = None
+
+
+def silent_resolver(directory, argv):
+    """argv run in a mount namespace of its own whose /etc/resolv.conf names the peers' silent
+    name server, with time-outs far beyond any test: every name lookup hangs. Needs root."""
+    conf = os.path.join(str(directory), "resolv.conf")
+    with open(conf, "w") as f:
+        f.write("nameserver 127.0.0.1\noptions timeout:30 attempts:5\n")
+    # unshare and sh exec in place, so that the tool keeps the pid the test started.
+    return [shutil.which("unshare"), "-m", "sh", "-c",
+            'mount --bind "$0" /etc/resolv.conf && exec "$@"', conf, *argv]
 
 
 def namespaces_available():

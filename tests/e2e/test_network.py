@@ -202,3 +202,32 @@ def test_typed_address_is_joined_with_the_chosen_class(sandbox):
     assert run["program"] == "quince-ulvar"
     assert response_text(sandbox, run) == (
         "-connect 192.0.2.9:5029\n-class 2\n-iwad ulvar.wad\n-game\nulvar\n")
+
+
+@pytest.mark.parametrize("hanging", ["listed names", "master server name"])
+def test_escape_closes_the_internet_browser_at_once_while_names_hang(sandbox, peers, tmp_path,
+                                                                    hanging):
+    # Every name lookup inside the namespace hangs for minutes; addresses need no lookup.
+    silent = peers({"servers": [{"info": YARD}],
+                    "master": {"list": ["hang0.quince.test", "$0", "hang1.quince.test"]},
+                    "silent_dns": True}, namespace=True)
+    if hanging == "master server name":
+        sandbox.env["QUINCE_MASTER_SERVER"] = "master.quince.test" + silent.master[9:]
+    else:
+        sandbox.env["QUINCE_MASTER_SERVER"] = silent.master
+    tool = open_join_dialog(
+        sandbox, lambda argv: silent.command(netpeers.silent_resolver(tmp_path, argv)))
+    tool.click_text("Find server on Internet...")
+    if hanging == "listed names":
+        # The server listed by its address is asked and shown while the names around it hang.
+        (row,) = browser_rows(tool, "Find Internet server", 1)
+        assert row[1:] == (silent.servers[0], "Quiet yard")
+    else:
+        tool.wait_text("Find Internet server")
+    tool.key("Escape")
+    tool.wait_gone("Find Internet server", timeout=5)
+    # The tool answers at once and quits while the lookups are still under way.
+    tool.key("Escape", "Escape")
+    tool.click_text("  No   ", timeout=5)
+    assert tool.wait_exit(timeout=5) == 0
+    assert tool.stderr() == ""

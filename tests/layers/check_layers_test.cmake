@@ -27,7 +27,10 @@ set(cases
     "ui/table.cpp|#include \"net/query.h\"|the ui layer may not include \"net/query.h\" (net)"
     "game/games.cpp|#include \"../ui/widget.h\"|the game layer may not include \"../ui/widget.h\" (ui)"
     "config.cpp|#include <unistd.h>|<unistd.h> is a system call's header"
-    "game/datafiles.cpp|#include <SDL.h>|<SDL.h> is SDL's")
+    "game/datafiles.cpp|#include <SDL.h>|<SDL.h> is SDL's"
+    "setup/joystick.cpp|#include <SDL.h>|<SDL.h> is SDL's"
+    "ui/screen.h|#include <SDL.h>|<SDL.h> is SDL's"
+    "net/udp.h|#include <SDL_net.h>|<SDL_net.h> is SDL's")
 
 set(copy "${WORK_DIR}/layers-copy")
 set(failures "")

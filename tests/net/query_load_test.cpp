@@ -13,6 +13,7 @@
 #include "net/context.h"
 #include "net/packet.h"
 #include "net/query.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "support/private_network.h"
 #include "support/udp_peers.h"

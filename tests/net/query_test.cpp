@@ -3,17 +3,35 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "args.h"
 #include "net/context.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
+#include "platform/host_lookup.h"
 #include "support/udp_peers.h"
+#include "system.h"
 
 namespace {
 
@@ -432,6 +450,396 @@ TEST_F(QueryHostileTest, BroadcastThatCannotBeSentEndsTheSearchWithoutAnswers) {
 TEST_F(QueryTest, PollWithoutASearchReportsNothingRunning) {
   EXPECT_FALSE(NET_QueryPoll(Record, &reports));
   EXPECT_EQ(NET_QueryTargetCount(), 0);
+}
+
+// What NET_QueryTimeUntilDue answers for a deadline, given the clock just before and just after
+// the call: the time left at some moment between the two, at most QUERY_TIMEOUT.
+void ExpectDueAt(std::uint32_t deadline) {
+  const auto left = [&](std::uint32_t now) {
+    return std::min(deadline > now ? deadline - now : 0u, QUERY_TIMEOUT);
+  };
+  const std::uint32_t before = I_ElapsedMilliseconds();
+  const std::uint32_t due = NET_QueryTimeUntilDue();
+  const std::uint32_t after = I_ElapsedMilliseconds();
+  EXPECT_LE(due, left(before));
+  EXPECT_GE(due, left(after));
+}
+
+TEST_F(QueryTest, TimeUntilDueFollowsThePaceAndTheResends) {
+  // The search's own clock: deadlines are real milliseconds only then. It counts from the
+  // program's start, and the first query may go out 50 ms after that.
+  NET_QuerySetClock(nullptr);
+  while (I_ElapsedMilliseconds() < 2 * QUERY_SEND_INTERVAL) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  FakeGameServer first({}, /*silent=*/true);
+  FakeGameServer second({}, /*silent=*/true);
+  FakeMasterServer master({first.AddressText(), second.AddressText()});
+  UseMaster(master);
+  ASSERT_TRUE(NET_StartMasterQuery());
+  // The master waits to be asked, and no query went out for a long time: due now.
+  EXPECT_EQ(NET_QueryTimeUntilDue(), 0u);
+
+  ASSERT_TRUE(NET_QueryPoll(Record, &reports));
+  const std::uint32_t asked = NET_QueryTargetAt(0)->query_time;
+  // Only the master's answer is awaited: due when its query may be sent again.
+  ExpectDueAt(asked + QUERY_TIMEOUT + 1);
+
+  // The list came: the first server is due at the pace of one query per 50 ms.
+  for (int i = 0; i < 2000 && NET_QueryTargetCount() < 3; ++i) {
+    master.Serve(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    NET_QueryPoll(Record, &reports);
+  }
+  ASSERT_EQ(NET_QueryTargetCount(), 3);
+  ASSERT_EQ(NET_QueryTargetAt(1)->state, QUERY_TARGET_QUEUED);
+  ExpectDueAt(asked + QUERY_SEND_INTERVAL);
+}
+
+std::atomic<int> wakes{0};
+void CountWake() {
+  ++wakes;
+}
+
+TEST_F(QueryTest, PingIsTakenWhenTheAnswerArrivedNotWhenAPollReadsIt) {
+  NET_QuerySetClock(nullptr);
+  while (I_ElapsedMilliseconds() < 2 * QUERY_SEND_INTERVAL) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  FakeGameServer server({.description = "prompt"});
+  FakeMasterServer master({server.AddressText()});
+  UseMaster(master);
+  NET_QuerySetWakeHook(CountWake);
+  ASSERT_TRUE(NET_StartMasterQuery());
+  for (int i = 0; i < 2000 && NET_QueryTargetCount() < 2; ++i) {
+    NET_QueryPoll(Record, &reports);
+    master.Serve(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(NET_QueryTargetCount(), 2);
+  for (int i = 0; i < 2000 && NET_QueryTargetAt(1)->state == QUERY_TARGET_QUEUED; ++i) {
+    NET_QueryPoll(Record, &reports);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(NET_QueryTargetAt(1)->state, QUERY_TARGET_QUERIED);
+  const std::uint32_t sent = NET_QueryTargetAt(1)->query_time;
+
+  // The answer comes at once; the poll that reads it runs long after.
+  const int before = wakes;
+  ASSERT_EQ(server.Serve(0), 1);
+  for (int i = 0; i < 10000 && wakes == before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GT(wakes, before);
+  constexpr std::uint32_t kLate = 300;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kLate));
+  NET_QueryPoll(Record, &reports);
+  NET_QuerySetWakeHook(nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_GE(I_ElapsedMilliseconds() - sent, kLate);
+  EXPECT_LT(reports[0].ping, kLate);
+}
+
+// A name server that the test answers by hand: each lookup waits until the test releases its
+// host. One still held after a long while gives up and says so, so that a poll that waited for
+// a lookup shows as a failure rather than a hang.
+class HandResolver {
+ public:
+  static std::optional<NetEndpoint> LookUp(const NetAddressText& text) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    asked_.push_back(text.host);
+    const bool released = changed_.wait_for(lock, std::chrono::seconds(30), [&] {
+      return release_all_ || answers_.count(text.host) != 0;
+    });
+    if (!released) {
+      held_too_long_ = true;
+      return std::nullopt;
+    }
+    const auto answer = answers_.find(text.host);
+    if (answer == answers_.end() || !answer->second) {
+      return std::nullopt;
+    }
+    NetEndpoint endpoint = *answer->second;
+    endpoint.port = NET_SDL_NumericEndpoint({"0.0.0.0", text.port}).endpoint->port;
+    return endpoint;
+  }
+  // The host answers with 127.0.0.1, or with no address.
+  static void Release(const std::string& host, bool resolves = true) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    answers_[host] = resolves ? NET_SDL_NumericEndpoint({"127.0.0.1", 0}).endpoint : std::nullopt;
+    changed_.notify_all();
+  }
+  static void Install() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    answers_.clear();
+    asked_.clear();
+    release_all_ = false;
+    held_too_long_ = false;
+    NET_SetLookupForTests(LookUp);
+  }
+  // Lets every held lookup end without an address, so that no worker is left waiting.
+  static void Uninstall() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      release_all_ = true;
+      changed_.notify_all();
+    }
+    NET_SetLookupForTests(nullptr);
+  }
+  // Waits (briefly) until `count` lookups have started on the workers.
+  static bool WaitAsked(std::size_t count) {
+    for (int i = 0; i < 2000; ++i) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (asked_.size() >= count) {
+          return true;
+        }
+      }
+      usleep(1000);
+    }
+    return false;
+  }
+  static bool HeldTooLong() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return held_too_long_;
+  }
+
+ private:
+  static inline std::mutex mutex_;
+  static inline std::condition_variable changed_;
+  static inline std::map<std::string, std::optional<NetEndpoint>> answers_;
+  static inline std::vector<std::string> asked_;
+  static inline bool release_all_ = false;
+  static inline bool held_too_long_ = false;
+};
+
+class QueryNameTest : public QueryTest {
+ protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    HandResolver::Install();
+  }
+  void TearDown() override {
+    HandResolver::Uninstall();
+    EXPECT_FALSE(HandResolver::HeldTooLong()) << "a lookup was waited for";
+    QueryTest::TearDown();
+  }
+
+  // Polls until the answers of the servers, or the end of the search; false if it ended first.
+  bool PollUntilReports(std::size_t count, const std::function<void()>& serve) {
+    for (int i = 0; i < 1000 && reports.size() < count; ++i) {
+      if (!Step(10, serve)) {
+        return reports.size() >= count;
+      }
+    }
+    return reports.size() >= count;
+  }
+
+  // Polls with the clock standing still until a lookup's answer has been collected.
+  void PollUntilTargets(int count) {
+    for (int i = 0; i < 2000 && NET_QueryTargetCount() < count; ++i) {
+      NET_QueryPoll(Record, &reports);
+      usleep(1000);
+    }
+  }
+};
+
+TEST_F(QueryNameTest, ListedNamesAreLookedUpBesideThePollAndQueriedAsTheyArrive) {
+  FakeGameServer numeric({.description = "numeric"});
+  FakeGameServer named({.description = "named"});
+  const std::string named_port = std::to_string(named.Port());
+  // The first name is never answered; the one after it is, later.
+  FakeMasterServer master({"never.test:9", "slow.test:" + named_port, numeric.AddressText()});
+  UseMaster(master);
+  const auto serve = [&] {
+    master.Serve(fake_now);
+    numeric.Serve(fake_now);
+    named.Serve(fake_now);
+  };
+
+  ASSERT_TRUE(NET_StartMasterQuery());
+  // While no name has an answer, the server listed by its address is asked and answers.
+  ASSERT_TRUE(PollUntilReports(1, serve));
+  EXPECT_EQ(reports[0].description, "numeric");
+  // Both names are being looked up at once: the one that hangs holds back neither.
+  ASSERT_TRUE(HandResolver::WaitAsked(2));
+  EXPECT_TRUE(named.query_times().empty());
+
+  HandResolver::Release("slow.test");
+  PollUntilTargets(3);
+  ASSERT_TRUE(PollUntilReports(2, serve));
+  EXPECT_EQ(reports[1].description, "named");
+  EXPECT_EQ(reports[1].address, named.AddressText());
+
+  // The search ends once the name that never resolves has waited as long as a silent server.
+  const std::uint32_t first_listed = master.request_times().at(0);
+  std::uint32_t ended_at = 0;
+  ASSERT_TRUE(RunSearch(10, [&] {
+    serve();
+    ended_at = fake_now;
+  }));
+  EXPECT_GT(ended_at - first_listed, QUERY_LOOKUP_TIMEOUT);
+  EXPECT_LE(ended_at - first_listed, QUERY_LOOKUP_TIMEOUT + 100);
+  EXPECT_EQ(NET_QueryTargetCount(), 3);  // the master and the two servers that resolved
+}
+
+TEST_F(QueryNameTest, MasterServerNameIsLookedUpBesideThePoll) {
+  FakeGameServer server({.description = "listed"});
+  FakeMasterServer master({server.AddressText()});
+  ASSERT_TRUE(master.ok());
+  const std::string port = master.AddressText().substr(master.AddressText().find(':'));
+  setenv(QUERY_MASTER_SERVER_VARIABLE, ("master.test" + port).c_str(), 1);
+  const auto serve = [&] {
+    master.Serve(fake_now);
+    server.Serve(fake_now);
+  };
+
+  ASSERT_TRUE(NET_StartMasterQuery());
+  ASSERT_TRUE(HandResolver::WaitAsked(1));
+  // Nothing to ask yet, and the search goes on while the name is looked up.
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(Step(10, serve));
+  }
+  EXPECT_TRUE(master.request_times().empty());
+  EXPECT_EQ(NET_QueryTargetCount(), 0);
+
+  HandResolver::Release("master.test");
+  PollUntilTargets(1);
+  ASSERT_TRUE(RunSearch(10, serve));
+  EXPECT_EQ(master.received_types(), (std::vector<int>{2, 11}));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].description, "listed");
+}
+
+TEST_F(QueryNameTest, MasterServerNameThatDoesNotResolveEndsTheSearchWithAWarning) {
+  struct Case {
+    const char* what;
+    bool answered;  // the resolver says "no such name"; otherwise it never answers
+  };
+  for (const Case& c : {Case{"no such name", true}, Case{"no answer", false}}) {
+    NET_QueryReset();
+    fake_now = kStart;
+    const std::string name = std::string(c.answered ? "missing" : "silent") + ".test";
+    setenv(QUERY_MASTER_SERVER_VARIABLE, name.c_str(), 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(NET_StartMasterQuery()) << c.what;
+    if (c.answered) {
+      HandResolver::Release(name, /*resolves=*/false);
+    }
+    std::uint32_t ended_at = 0;
+    const bool ended = RunSearch(10, [&] {
+      ended_at = fake_now;
+      usleep(c.answered ? 1000 : 0);  // time for the worker's answer to come in
+    });
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended) << c.what;
+    EXPECT_EQ(errors, "Warning: Failed to resolve address for master server: " + name + "\n")
+        << c.what;
+    EXPECT_EQ(NET_QueryTargetCount(), 0) << c.what;
+    EXPECT_TRUE(reports.empty()) << c.what;
+    if (!c.answered) {
+      EXPECT_EQ(ended_at - kStart, QUERY_LOOKUP_TIMEOUT + 10) << c.what;
+    }
+  }
+  HandResolver::Release("silent.test", /*resolves=*/false);
+}
+
+TEST_F(QueryNameTest, AnswerForAnEarlierSearchIsDropped) {
+  setenv(QUERY_MASTER_SERVER_VARIABLE, "old.test", 1);
+  ASSERT_TRUE(NET_StartMasterQuery());
+  ASSERT_TRUE(HandResolver::WaitAsked(1));
+  ASSERT_TRUE(NET_StartLANQuery());
+  HandResolver::Release("old.test");
+  // Only the new search's broadcast target, however long the old answer had to come in.
+  for (int i = 0; i < 50; ++i) {
+    NET_QueryPoll(Record, &reports);
+    usleep(1000);
+  }
+  EXPECT_EQ(NET_QueryTargetCount(), 1);
+  EXPECT_NE(NET_GetTarget(nullptr, false), nullptr);
+}
+
+// Set in the child that runs a test again inside fresh network and mount namespaces.
+constexpr const char* kInSilentResolver = "QUINCE_QUERY_TEST_SILENT_RESOLVER";
+
+// Inside the namespaces: the system's resolver is pointed at 127.0.0.1, where a socket takes
+// every question and answers none, with time-outs that outlast any test.
+bool UseSilentResolver(const std::filesystem::path& scratch) {
+  const std::filesystem::path conf = scratch / "resolv.conf";
+  std::ofstream(conf) << "nameserver 127.0.0.1\noptions timeout:30 attempts:5\n";
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
+    return false;
+  }
+  for (int type : {SOCK_DGRAM, SOCK_STREAM}) {
+    const int fd = socket(AF_INET, type, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      return false;
+    }
+    if (type == SOCK_STREAM && listen(fd, 16) != 0) {
+      return false;
+    }
+    // Left open and never read: the questions pile up unanswered.
+  }
+  return true;
+}
+
+TEST_F(QueryTest, ResolverThatNeverAnswersHoldsBackNoPollInANetworkNamespace) {
+  if (std::getenv(kInSilentResolver) == nullptr) {
+    if (geteuid() != 0 || std::system("unshare -n -m true >/dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "cannot make network and mount namespaces here (needs root and unshare)";
+    }
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string command = std::string(kInSilentResolver) + "=1 unshare -n -m sh -c '" +
+                          "ip link set lo up && exec \"$0\" --gtest_filter=\"$1\"' '" + self +
+                          "' '" + test->test_suite_name() + "." + test->name() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return;
+  }
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("quince-resolver-" + std::to_string(getpid()));
+  std::filesystem::create_directories(scratch);
+  ASSERT_TRUE(UseSilentResolver(scratch));
+  // A lookup of the test's own shows that the resolver holds on to its questions.
+  static std::atomic<bool> probe_answered{false};
+  std::thread([] {
+    PLATFORM_LookUpIPv4("probe.quince.test");
+    probe_answered = true;
+  }).detach();
+  // The module's socket must live in this namespace.
+  NET_SDL_ResetForTests();
+  ASSERT_TRUE(NET_SDL_InitClient());
+
+  FakeGameServer numeric({.description = "numeric"});
+  std::vector<std::string> list;
+  for (int i = 0; i < 5; ++i) {
+    list.push_back("hang" + std::to_string(i) + ".quince.test");
+  }
+  list.push_back(numeric.AddressText());
+  FakeMasterServer master(list);
+  UseMaster(master);
+
+  ASSERT_TRUE(NET_StartMasterQuery());
+  std::uint32_t ended_at = 0;
+  ASSERT_TRUE(RunSearch(10, [&] {
+    master.Serve(fake_now);
+    numeric.Serve(fake_now);
+    ended_at = fake_now;
+  }));
+  // The server listed by its address was found, and the search gave the names up on time,
+  // although the resolver is still sitting on every one of them.
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].description, "numeric");
+  EXPECT_EQ(NET_QueryTargetCount(), 2);
+  EXPECT_LE(ended_at - master.request_times().at(0), QUERY_LOOKUP_TIMEOUT + 100);
+  usleep(200000);
+  EXPECT_FALSE(probe_answered) << "the resolver answered: the names did not hang";
+  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "args.h"
 #include "net/context.h"
 #include "net/packet.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "support/udp_peers.h"
 
@@ -462,6 +465,62 @@ TEST(ContextTest, SeventeenthModuleIsFatal) {
   EXPECT_EQ(context->num_modules, 16);
   EXPECT_EXIT(NET_AddModule(context, &net_sdl_module), testing::ExitedWithCode(255),
               "^NET_AddModule: No more modules for context\n\n$");
+}
+
+// Counts the wake hook's calls, which come from the module's watch thread.
+struct WakeCount {
+  static void Hook() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    ++calls;
+    changed.notify_all();
+  }
+  // Waits until the hook has been called `count` times in all; false after a long while.
+  static bool WaitFor(int count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls >= count; });
+  }
+  static int Calls() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return calls;
+  }
+  static inline std::mutex mutex;
+  static inline std::condition_variable changed;
+  static inline int calls = 0;
+};
+
+TEST_F(TransportTest, WakeHookIsCalledOncePerWaitingDatagramUntilItIsReceived) {
+  UdpPeer peer;
+  ASSERT_TRUE(peer.ok());
+  ASSERT_TRUE(NET_SDL_InitClient());
+  WakeCount::calls = 0;
+  NET_SDL_SetWakeHook(WakeCount::Hook);
+
+  peer.SendTo(Local(), {0, 13});
+  peer.SendTo(Local(), {0, 14});
+  ASSERT_TRUE(WakeCount::WaitFor(1));
+  // Both datagrams wait, but the watch does not look again before the loop has received.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(WakeCount::Calls(), 1);
+
+  NetAddress* sender = nullptr;
+  NetPacket* packet = nullptr;
+  ASSERT_TRUE(NET_RecvPacket(context_, &sender, &packet));
+  NET_ReleaseAddress(sender);
+  NET_FreePacket(packet);
+  // The second datagram still waits: one more wake-up.
+  ASSERT_TRUE(WakeCount::WaitFor(2));
+  ASSERT_TRUE(NET_RecvPacket(context_, &sender, &packet));
+  NET_ReleaseAddress(sender);
+  NET_FreePacket(packet);
+  EXPECT_FALSE(NET_RecvPacket(context_, &sender, &packet));
+  // Nothing waits now: no call until the next datagram comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(WakeCount::Calls(), 2);
+  peer.SendTo(Local(), {0, 13});
+  EXPECT_TRUE(WakeCount::WaitFor(3));
+
+  NET_SDL_SetWakeHook(nullptr);
+  DrainToolSocket();
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ CtlControls& controls = CTL_Controls();
 
 using Map = std::array<int, kPhysicalButtonCount>;
 
-SDL_Keymod ShiftHeld() {
+int ShiftHeld() {
   return KMOD_LSHIFT;
 }
 

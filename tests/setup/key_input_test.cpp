@@ -17,7 +17,7 @@
 
 namespace {
 
-SDL_Keymod ShiftHeld() {
+int ShiftHeld() {
   return KMOD_LSHIFT;
 }
 

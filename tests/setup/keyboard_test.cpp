@@ -35,7 +35,7 @@ using namespace games;  // the game bits and the games
 using Game = TestGame;
 constexpr unsigned kAll = kAllGames;
 
-SDL_Keymod ShiftHeld() {
+int ShiftHeld() {
   return KMOD_LSHIFT;
 }
 

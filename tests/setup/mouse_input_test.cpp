@@ -16,7 +16,7 @@
 
 namespace {
 
-SDL_Keymod ShiftHeld() {
+int ShiftHeld() {
   return KMOD_LSHIFT;
 }
 

@@ -37,7 +37,7 @@ using games::GameName;
 using games::kGames;
 using Game = games::TestGame;
 
-SDL_Keymod ShiftHeld() {
+int ShiftHeld() {
   return KMOD_LSHIFT;
 }
 

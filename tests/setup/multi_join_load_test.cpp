@@ -14,6 +14,7 @@
 #include "game/datafiles.h"
 #include "game/games.h"
 #include "net/query.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "setup/multi_join.h"
 #include "setup/multi_options.h"

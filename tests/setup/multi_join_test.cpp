@@ -19,6 +19,7 @@
 #include "net/context.h"
 #include "net/packet.h"
 #include "net/query.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "setup/multi_options.h"
 #include "setup/startup.h"

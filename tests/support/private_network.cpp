@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "net/test_seams.h"
 #include "net/udp.h"
 #include "support/udp_peers.h"
 

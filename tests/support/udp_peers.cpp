@@ -12,6 +12,7 @@
 
 #include "net/context.h"
 #include "net/packet.h"
+#include "net/test_seams.h"
 #include "net/udp.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // separator lines, shadows and scroll bars.
 #include "ui/draw.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>

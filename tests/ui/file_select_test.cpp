@@ -2,6 +2,7 @@
 // native dialog step through the dialog hook.
 #include "ui/file_select.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -41,7 +42,7 @@ std::optional<std::string> StandInDialog(const std::string& prompt,
   return dialog_calls.answer;
 }
 
-SDL_Keymod AltHeld() {
+int AltHeld() {
   return KMOD_LALT;
 }
 

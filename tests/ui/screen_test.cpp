@@ -2,6 +2,7 @@
 // font choice and the built-in font data.
 #include "ui/screen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -301,10 +302,10 @@ TEST_F(ScreenTest, EventFilterSeesEveryEventAndDropsWhatItConsumes) {
 
 // --- Modifiers -------------------------------------------------------------------------------
 
-SDL_Keymod ShiftAndRightCtrl() {
-  return static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL);
+int ShiftAndRightCtrl() {
+  return KMOD_LSHIFT | KMOD_RCTRL;
 }
-SDL_Keymod RightAlt() {
+int RightAlt() {
   return KMOD_RALT;
 }
 
@@ -521,6 +522,35 @@ TEST_F(ScreenTest, AnEventArrivingWhileTheWaitSleepsEndsIt) {
   pusher.join();
   EXPECT_LT(waited, 2000u);
   EXPECT_EQ(ReadAll(), std::vector<int>{'a'});
+}
+
+TEST_F(ScreenTest, AWakeFromAnotherThreadEndsTheWaitAndYieldsNoKey) {
+  std::thread waker([] {
+    SDL_Delay(20);
+    UI_WakeWait();
+  });
+  const uint64_t start = SDL_GetTicks64();
+  UI_WaitForEvents(5000);
+  const uint64_t waited = SDL_GetTicks64() - start;
+  waker.join();
+  EXPECT_LT(waited, 2000u);
+  EXPECT_EQ(PendingEvents(), 1);
+  EXPECT_EQ(UI_ReadKey(), KC_NO_EVENT);
+  EXPECT_EQ(PendingEvents(), 0);
+}
+
+TEST_F(ScreenTest, TheFirstReadAfterAWaitFindsTheEventsThatEndedIt) {
+  // Waiting marks an end of SDL's poll cycle on the queue; a read that stopped there would leave
+  // the key to a later pass of the loop.
+  std::thread pusher([] {
+    SDL_Delay(20);
+    UI_WakeWait();
+    PushKey(SDL_SCANCODE_ESCAPE);
+  });
+  UI_WaitForEvents(5000);
+  pusher.join();
+  SDL_Delay(5);
+  EXPECT_EQ(UI_ReadKey(), KC_ESCAPE);
 }
 
 TEST_F(ScreenTest, WaitingWithATimeoutReturnsWithoutEvents) {

@@ -26,7 +26,7 @@ void Place(UiTable* table, int x, int y) {
   UI_WidgetLayout(table);
 }
 
-SDL_Keymod ShiftHeld() {
+int ShiftHeld() {
   return KMOD_LSHIFT;
 }
 

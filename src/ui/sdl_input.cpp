@@ -1,0 +1,216 @@
+// The text screen's SDL input backend: event translation, text input, mouse, modifiers, key
+// names, the clock, the wait and its wake-up.
+#include "ui/sdl_input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+
+#include "keycodes.h"
+#include "ui/sdl_video.h"
+#include "ui/utf8.h"
+
+namespace {
+
+constexpr int kMouseButtonLimit = 16;
+
+struct InputState {
+  int mouse_column = -1;
+  int mouse_row = -1;
+};
+
+InputState input;
+
+// The type of the event that UI_InputWake pushes (no key code); 0 while no screen is open. Read
+// on other threads.
+std::atomic<Uint32> wake_event_type{0};
+
+// A key in normal mode: a key whose code is a printable character follows the keyboard layout
+// (its key symbol); every other key keeps the code of its physical position.
+int LayoutKey(const SDL_Keysym& keysym) {
+  const int code = KC_FromScancode(keysym.scancode);
+  if (code >= 32 && code <= 126) {
+    return keysym.sym;
+  }
+  return code;
+}
+
+std::optional<int> TranslateKey(UiInputMode mode, const SDL_Keysym& keysym) {
+  switch (mode) {
+    case UI_INPUT_RAW:
+      return KC_FromScancode(keysym.scancode);
+    case UI_INPUT_TEXT:
+      // Typed characters arrive as text input; only the keys that end or edit the text count.
+      if (keysym.sym != SDLK_BACKSPACE && keysym.sym != SDLK_RETURN && keysym.sym != SDLK_ESCAPE) {
+        return std::nullopt;
+      }
+      return LayoutKey(keysym);
+    case UI_INPUT_NORMAL:
+    default:
+      return LayoutKey(keysym);
+  }
+}
+
+std::optional<int> TranslateText(UiInputMode mode, const char* text) {
+  if (mode != UI_INPUT_TEXT) {
+    return std::nullopt;
+  }
+  const char* cursor = text;
+  const uint32_t code_point = UI_Utf8Decode(&cursor);
+  if (code_point < 128) {
+    return static_cast<int>(code_point);
+  }
+  return static_cast<int>(code_point) + KC_CHAR_OFFSET;
+}
+
+std::optional<int> TranslateMotion() {
+  int column = 0;
+  int row = 0;
+  UI_MouseCell(&column, &row);
+  if (column == input.mouse_column && row == input.mouse_row) {
+    return std::nullopt;
+  }
+  input.mouse_column = column;
+  input.mouse_row = row;
+  return KC_NONE;
+}
+
+std::optional<int> TranslateButton(int button) {
+  // Button 0 does not exist in SDL; taking it would give 255, the Pause key.
+  if (button < 1 || button >= kMouseButtonLimit) {
+    return std::nullopt;
+  }
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return KC_MOUSE_LEFT;
+    case SDL_BUTTON_MIDDLE:
+      return KC_MOUSE_MIDDLE;
+    case SDL_BUTTON_RIGHT:
+      return KC_MOUSE_RIGHT;
+    default:
+      return KC_MOUSE_BUTTON_OFFSET + button;
+  }
+}
+
+std::optional<int> TranslateWheel(const SDL_MouseWheelEvent& wheel) {
+  // A purely sideways turn scrolls nothing up or down.
+  if (wheel.y == 0) {
+    return std::nullopt;
+  }
+  return wheel.y > 0 ? KC_WHEEL_UP : KC_WHEEL_DOWN;
+}
+
+std::optional<int> TranslateEvent(UiInputMode mode, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return KC_ESCAPE;
+    case SDL_KEYDOWN:
+      return TranslateKey(mode, event.key.keysym);
+    case SDL_TEXTINPUT:
+      return TranslateText(mode, event.text.text);
+    case SDL_MOUSEMOTION:
+      return TranslateMotion();
+    case SDL_MOUSEBUTTONDOWN:
+      return TranslateButton(event.button.button);
+    case SDL_MOUSEWHEEL:
+      return TranslateWheel(event.wheel);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+int UI_InputReadKey(UiInputMode mode, UiEventFilter filter, void* filter_data) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    UI_VideoNoteEvent(event);
+    if (filter != nullptr && filter(&event, filter_data) != 0) {
+      continue;
+    }
+    if (std::optional<int> key = TranslateEvent(mode, event)) {
+      return *key;
+    }
+  }
+  return KC_NO_EVENT;
+}
+
+void UI_InputForgetMouseCell() {
+  input.mouse_column = -1;
+  input.mouse_row = -1;
+}
+
+void UI_InputSetMode(UiInputMode mode) {
+  const bool active = SDL_IsTextInputActive() == SDL_TRUE;
+  if (mode == UI_INPUT_TEXT && !active) {
+    SDL_StartTextInput();
+  } else if (mode != UI_INPUT_TEXT && active) {
+    SDL_StopTextInput();
+  }
+}
+
+void UI_InputMousePosition(int* x, int* y) {
+  SDL_GetMouseState(x, y);
+}
+
+int UI_InputModifiers() {
+  return SDL_GetModState();
+}
+
+const char* UI_InputLayoutKeyName(int scancode) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    return nullptr;
+  }
+  return SDL_GetKeyName(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+}
+
+uint64_t UI_InputTicks() {
+  return SDL_GetTicks64();
+}
+
+void UI_InputWait(int64_t timeout_ms) {
+  // SDL sleeps in the window system until an event comes or the time is up; an event pushed
+  // from another thread (UI_InputWake) ends the sleep as well.
+  if (timeout_ms == 0) {
+    SDL_WaitEvent(nullptr);
+  } else {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(timeout_ms, INT32_MAX)));
+  }
+  // Waiting marks the end of a poll cycle on the queue, and the next read would stop there,
+  // leaving the events that woke the wait to the pass after.
+  SDL_FlushEvent(SDL_POLLSENTINEL);
+}
+
+void UI_InputEnableWake() {
+  static const Uint32 registered = SDL_RegisterEvents(1);
+  wake_event_type = registered != static_cast<Uint32>(-1) ? registered : 0;
+}
+
+void UI_InputDisableWake() {
+  wake_event_type = 0;
+}
+
+void UI_InputWake() {
+  const Uint32 type = wake_event_type.load();
+  if (type == 0) {
+    return;
+  }
+  SDL_Event event{};
+  event.type = type;
+  SDL_PushEvent(&event);
+}
+
+bool UI_InputModifierHeld(int held, int which) {
+  switch (which) {
+    case UI_MODIFIER_SHIFT:
+      return (held & KMOD_SHIFT) != 0;
+    case UI_MODIFIER_CTRL:
+      return (held & KMOD_CTRL) != 0;
+    case UI_MODIFIER_ALT:
+      return (held & KMOD_ALT) != 0;
+    default:
+      return false;
+  }
+}
