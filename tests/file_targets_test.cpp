@@ -31,6 +31,7 @@
 
 #include "args.h"
 #include "config.h"
+#include "support/captured_output.h"
 #include "support/scratch_files.h"
 
 namespace {
@@ -130,19 +131,19 @@ class FileTargetsTest : public ::testing::Test {
     ARG_SetList(list);
     CFG_BindInt("mouse_sensitivity", &sensitivity_);
     CFG_BindInt("fullscreen", &fullscreen_);
-    ::testing::internal::CaptureStdout();
+    CapturedOutput captured_out;
     CFG_Load();
-    ::testing::internal::GetCapturedStdout();
+    captured_out.Text();  // ends the capture
   }
 
   // Saves with an edit in each file; returns what was printed.
   std::string SaveEdited() {
     sensitivity_ = 9;
     fullscreen_ = 0;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
+    CapturedOutput captured_out;
+    CapturedOutput captured_err(CapturedOutput::Stream::kStderr);
     CFG_Save();
-    return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    return captured_out.Text() + captured_err.Text();
   }
 
   static std::string SavedMain() { return "mouse_sensitivity             9\n"; }

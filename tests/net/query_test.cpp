@@ -30,6 +30,7 @@
 #include "net/test_seams.h"
 #include "net/udp.h"
 #include "platform/host_lookup.h"
+#include "support/captured_output.h"
 #include "support/udp_peers.h"
 #include "system.h"
 
@@ -258,7 +259,7 @@ TEST_F(QueryTest, SilentServerIsQueriedThreeTimes2000MsApartThenGivenUp) {
   FakeMasterServer master({silent.AddressText()});
   UseMaster(master);
 
-  testing::internal::CaptureStderr();
+  CapturedOutput captured_err(CapturedOutput::Stream::kStderr);
   ASSERT_TRUE(NET_StartMasterQuery());
   std::uint32_t ended_at = 0;
   ASSERT_TRUE(RunSearch(10, [&] {
@@ -266,7 +267,7 @@ TEST_F(QueryTest, SilentServerIsQueriedThreeTimes2000MsApartThenGivenUp) {
     silent.Serve(fake_now);
     ended_at = fake_now;
   }));
-  std::string errors = testing::internal::GetCapturedStderr();
+  std::string errors = captured_err.Text();
 
   const std::vector<std::uint32_t>& times = silent.query_times();
   ASSERT_EQ(times.size(), 3u);
@@ -291,10 +292,10 @@ TEST_F(QueryTest, SilentMasterServerEndsTheSearchWithItsMessage) {
   FakeMasterServer master({}, /*silent=*/true);
   UseMaster(master);
 
-  testing::internal::CaptureStderr();
+  CapturedOutput captured_err(CapturedOutput::Stream::kStderr);
   ASSERT_TRUE(NET_StartMasterQuery());
   ASSERT_TRUE(RunSearch(100, [&] { master.Serve(fake_now); }));
-  std::string errors = testing::internal::GetCapturedStderr();
+  std::string errors = captured_err.Text();
 
   EXPECT_EQ(errors, "NET_MasterQuery: no response from master server.\n");
   EXPECT_EQ(master.received_types(), (std::vector<int>{2, 11, 2, 11, 2, 11}));
@@ -396,10 +397,10 @@ TEST_F(QueryTest, UnresolvableMasterServerEndsTheSearchBeforeItStarts) {
   };
   for (const char* master : masters) {
     setenv(QUERY_MASTER_SERVER_VARIABLE, master, 1);
-    testing::internal::CaptureStderr();
+    CapturedOutput captured_err(CapturedOutput::Stream::kStderr);
     EXPECT_FALSE(NET_StartMasterQuery()) << master;
     EXPECT_EQ(
-        testing::internal::GetCapturedStderr(),
+        captured_err.Text(),
         std::string("Warning: Failed to resolve address for master server: ") + master + "\n");
     EXPECT_EQ(NET_QueryTargetCount(), 0) << master;
     EXPECT_FALSE(NET_QueryPoll(Record, &reports)) << master;
@@ -721,7 +722,7 @@ TEST_F(QueryNameTest, MasterServerNameThatDoesNotResolveEndsTheSearchWithAWarnin
     fake_now = kStart;
     const std::string name = std::string(c.answered ? "missing" : "silent") + ".test";
     setenv(QUERY_MASTER_SERVER_VARIABLE, name.c_str(), 1);
-    testing::internal::CaptureStderr();
+    CapturedOutput captured_err(CapturedOutput::Stream::kStderr);
     ASSERT_TRUE(NET_StartMasterQuery()) << c.what;
     if (c.answered) {
       HandResolver::Release(name, /*resolves=*/false);
@@ -731,7 +732,7 @@ TEST_F(QueryNameTest, MasterServerNameThatDoesNotResolveEndsTheSearchWithAWarnin
       ended_at = fake_now;
       usleep(c.answered ? 1000 : 0);  // time for the worker's answer to come in
     });
-    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string errors = captured_err.Text();
     ASSERT_TRUE(ended) << c.what;
     EXPECT_EQ(errors, "Warning: Failed to resolve address for master server: " + name + "\n")
         << c.what;

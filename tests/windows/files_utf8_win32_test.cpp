@@ -17,6 +17,7 @@
 #include "game/datafiles.h"
 #include "misc.h"
 #include "platform/platform.h"
+#include "support/captured_output.h"
 #include "win_test_support.h"
 
 namespace {
@@ -133,9 +134,9 @@ TEST_F(FilesUtf8Win32, ConfigurationInAFolderBeyondAsciiIsReadAndSaved) {
   CFG_BindInt("mouse_sensitivity", &sensitivity);
   CFG_BindInt("fullscreen", &fullscreen);
   SetArgs({"quince-setup.exe", "-nogui", "-config", main, "-extraconfig", extra});
-  ::testing::internal::CaptureStdout();
+  CapturedOutput captured_out;
   CFG_Load();
-  ::testing::internal::GetCapturedStdout();
+  captured_out.Text();  // ends the capture
   EXPECT_EQ(sensitivity, 7);
   EXPECT_EQ(fullscreen, 0);
 
@@ -155,9 +156,9 @@ TEST_F(FilesUtf8Win32, SaveCreatesAMissingFileInAFolderBeyondAscii) {
   std::int32_t sensitivity = 4;
   CFG_BindInt("mouse_sensitivity", &sensitivity);
   SetArgs({"quince-setup.exe", "-config", main, "-extraconfig", cafe_ + "\\x.cfg"});
-  ::testing::internal::CaptureStdout();
+  CapturedOutput captured_out;
   CFG_Load();
-  ::testing::internal::GetCapturedStdout();
+  captured_out.Text();  // ends the capture
   CFG_Save();
   EXPECT_EQ(Read(main), "mouse_sensitivity             4\r\n");
 }
@@ -167,9 +168,9 @@ TEST_F(FilesUtf8Win32, ResponseFileInAFolderBeyondAsciiIsExpanded) {
   const std::string path = cafe_ + "\\args.rsp";
   Write(path, "-nomonsters \"-skill 3\"\r\n");
   SetArgs({"quince-setup.exe", "@" + path, "-nogui"});
-  ::testing::internal::CaptureStdout();
+  CapturedOutput captured_out;
   ARG_ExpandResponseFiles();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Found response file " + path + "!\n");
+  EXPECT_EQ(captured_out.Text(), "Found response file " + path + "!\n");
   const std::vector<std::string> expected = {"quince-setup.exe", "-nomonsters", "-skill 3",
                                              "-nogui"};
   EXPECT_EQ(std::vector<std::string>(ARG_List().begin(), ARG_List().end()), expected);
