@@ -72,7 +72,7 @@ if(UNIX AND NOT APPLE)
   endforeach()
 
   # One page for all names: each per-game name is a link to it, so `man quince-murk-setup` works.
-  install(FILES ${CMAKE_SOURCE_DIR}/data/man/quince-setup.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${CMAKE_BINARY_DIR}/generated/quince-setup.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install/man)
   foreach(game IN LISTS quince_games)
     file(CREATE_LINK quince-setup.6 ${CMAKE_BINARY_DIR}/install/man/quince-${game}-setup.6 SYMBOLIC)

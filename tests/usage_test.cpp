@@ -31,10 +31,10 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// The manual page as plain text: roff's escaped minus is the option's own hyphen.
+// The manual page as the build makes it, as plain text: roff's escaped minus is the option's own
+// hyphen.
 std::string ManualPage() {
-  const fs::path page =
-      fs::path(QUINCE_TEST_DATA_DIR).parent_path().parent_path() / "data/man/quince-setup.6";
+  const fs::path page = fs::path(QUINCE_BUILD_ROOT) / "generated/quince-setup.6";
   std::string text = ReadFile(page);
   EXPECT_FALSE(text.empty()) << page;
   for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) {
