@@ -13,6 +13,7 @@
 #include "misc.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "system.h"
 
 namespace {
@@ -23,7 +24,9 @@ struct ArgState {
   std::vector<std::unique_ptr<char[]>> buffers;
 };
 
-ArgState g_args;
+ArgState& Args() {
+  return STATE_Module<ArgState, ResetOrder::kCore>();
+}
 
 bool IsSpace(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -64,8 +67,8 @@ char* ReadWhole(std::FILE* file, const char* path, long& length) {
   }
   std::memcpy(buffer.get(), content.data(), content.size());
   buffer[content.size()] = '\0';
-  g_args.buffers.push_back(std::move(buffer));
-  return g_args.buffers.back().get();
+  Args().buffers.push_back(std::move(buffer));
+  return Args().buffers.back().get();
 }
 
 // Splits `data` in place into words, appending each to `list`.
@@ -104,28 +107,28 @@ void SplitWords(char* data, long length, const char* path, std::vector<const cha
 }  // namespace
 
 int ARG_Count() {
-  return static_cast<int>(g_args.list.size());
+  return static_cast<int>(Args().list.size());
 }
 
 const std::vector<const char*>& ARG_List() {
-  return g_args.list;
+  return Args().list;
 }
 
 void ARG_SetList(int argc, char** argv) {
-  g_args.list.assign(argv, argv + (argc > 0 ? argc : 0));
+  Args().list.assign(argv, argv + (argc > 0 ? argc : 0));
 }
 
 void ARG_SetList(std::vector<const char*> list) {
-  g_args.list = std::move(list);
+  Args().list = std::move(list);
 }
 
 void ARG_Reset() {
-  g_args = ArgState{};
+  Args() = ArgState{};
 }
 
 int ARG_FindWithValues(const char* name, int n) {
   for (int i = 1; i < ARG_Count() - n; ++i) {
-    if (M_EqualIgnoringCase(g_args.list[i], name)) {
+    if (M_EqualIgnoringCase(Args().list[i], name)) {
       return i;
     }
   }
@@ -142,11 +145,11 @@ bool ARG_Present(const char* name) {
 
 void ARG_ExpandResponseFiles() {
   for (int i = 1; i < ARG_Count(); ++i) {
-    if (g_args.list[i][0] != '@') {
+    if (Args().list[i][0] != '@') {
       continue;
     }
     const int before = ARG_Count();
-    ARG_LoadResponseFile(i, g_args.list[i] + 1);
+    ARG_LoadResponseFile(i, Args().list[i] + 1);
     // An empty file leaves the next argument at this index; it must be examined too. Otherwise
     // the walk goes on behind the first word taken from the file, which is not examined.
     if (ARG_Count() < before) {
@@ -154,8 +157,8 @@ void ARG_ExpandResponseFiles() {
     }
   }
   for (int i; (i = ARG_FindWithValues("-response", 1)) != 0;) {
-    g_args.list[i] = "-_";
-    ARG_LoadResponseFile(i + 1, g_args.list[i + 1]);
+    Args().list[i] = "-_";
+    ARG_LoadResponseFile(i + 1, Args().list[i + 1]);
   }
 }
 
@@ -175,20 +178,20 @@ void ARG_LoadResponseFile(int position, const char* path) {
   std::vector<const char*> list;
   list.reserve(ARG_MAX_EXPANDED);
   for (int i = 0; i < position; ++i) {
-    Append(list, g_args.list[i], path);
+    Append(list, Args().list[i], path);
   }
   SplitWords(data, length, path, list);
   for (int i = position + 1; i < ARG_Count(); ++i) {
-    Append(list, g_args.list[i], path);
+    Append(list, Args().list[i], path);
   }
-  g_args.list = std::move(list);
+  Args().list = std::move(list);
 }
 
 const char* ARG_ProgramName() {
-  if (g_args.list.empty()) {
+  if (Args().list.empty()) {
     return "";
   }
-  const char* program = g_args.list[0];
+  const char* program = Args().list[0];
   const char* separator = std::strrchr(program, PLATFORM_PATH_SEPARATOR);
   return separator != nullptr ? separator + 1 : program;
 }

@@ -16,6 +16,7 @@
 #include "misc.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "system.h"
 
 namespace {
@@ -365,8 +366,7 @@ struct ConfigState {
 };
 
 ConfigState& State() {
-  static ConfigState state;
-  return state;
+  return STATE_Module<ConfigState, ResetOrder::kCore>();
 }
 
 ConfigVariable* FindIn(ConfigFile& file, std::string_view name) {

@@ -8,6 +8,7 @@
 #include "args.h"
 #include "misc.h"
 #include "platform/system_policy.h"
+#include "state_reset.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ struct SearchState {
 };
 
 SearchState& State() {
-  static SearchState state;
-  return state;
+  return STATE_Module<SearchState, ResetOrder::kGame>();
 }
 
 std::string Lowered(std::string_view text) {

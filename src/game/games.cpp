@@ -11,6 +11,7 @@
 #include "misc.h"
 #include "platform/platform.h"
 #include "platform/system_policy.h"
+#include "state_reset.h"
 #include "system.h"
 
 namespace {
@@ -47,8 +48,7 @@ struct GameChoice {
 };
 
 GameChoice& State() {
-  static GameChoice state;
-  return state;
+  return STATE_Module<GameChoice, ResetOrder::kGame>();
 }
 
 const GameEntry* EntryByPattern(std::string_view pattern) {

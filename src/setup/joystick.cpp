@@ -15,6 +15,7 @@
 #include "setup/joystick_button.h"
 #include "setup/known_controllers.h"
 #include "setup/launch.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/screen.h"
 #include "ui/table.h"
@@ -23,6 +24,9 @@
 namespace {
 
 JoystickVariables joystick;
+// The configuration store keeps pointers into the variables, so a reset assigns in place.
+[[maybe_unused]] const bool kResetRegistered =
+    STATE_RegisterReset(ResetOrder::kSetup, [] { joystick = JoystickVariables{}; });
 
 // joyb_speed at this value or above means "always run": the window then offers no Speed button.
 constexpr int32_t kAlwaysRunSpeed = 20;

@@ -20,6 +20,7 @@
 #include "net/query.h"
 #include "setup/multi_options.h"
 #include "setup/multi_start.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
 #include "ui/input_box.h"
@@ -53,7 +54,9 @@ struct JoinState {
   BrowserState browser;
 };
 
-JoinState state;
+JoinState& State() {
+  return STATE_Module<JoinState, ResetOrder::kSetup>();
+}
 
 MultiGameOptions& Options() {
   return MULTI_GameOptions();
@@ -97,8 +100,8 @@ void ServerChosen(UiWidget* widget, void* user_data) {
     SelectServerDataFile(server);
   }
   // Closing frees this button and the server it points at: nothing of either is used after.
-  if (state.browser.window != nullptr) {
-    UI_WindowClose(state.browser.window);
+  if (State().browser.window != nullptr) {
+    UI_WindowClose(State().browser.window);
   }
 }
 
@@ -126,9 +129,9 @@ void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t p
   server->query_data = *query_data;
   UiButton* button =
       UI_NewButtonWithCallback(NET_AddrToString(address), ServerChosen, server.get());
-  state.browser.servers.push_back(std::move(server));
+  State().browser.servers.push_back(std::move(server));
   UI_TableAddAll(table, UI_NewLabel(ping_text), button, UI_NewLabel(description.c_str()), nullptr);
-  ++state.browser.listed;
+  ++State().browser.listed;
 }
 
 void StopPolling() {
@@ -144,7 +147,7 @@ void PollBrowser(void* user_data) {
     return;
   }
   StopPolling();
-  if (state.browser.listed == 0) {
+  if (State().browser.listed == 0) {
     UI_TableAddAll(table, UI_CELL_EMPTY, UI_NewLabel("No compatible servers found."), nullptr);
   }
 }
@@ -152,10 +155,10 @@ void PollBrowser(void* user_data) {
 void BrowserClosed(UiWidget* widget, void*) {
   // The search stops with its window; a later browser starts a new one.
   StopPolling();
-  if (state.browser.window == widget) {
-    state.browser.window = nullptr;
-    state.browser.results = nullptr;
-    state.browser.servers.clear();
+  if (State().browser.window == widget) {
+    State().browser.window = nullptr;
+    State().browser.results = nullptr;
+    State().browser.servers.clear();
   }
 }
 
@@ -245,7 +248,7 @@ void MULTI_JoinGame() {
 }
 
 UiWindow* MULTI_OpenServerBrowser(const char* title) {
-  BrowserState& browser = state.browser;
+  BrowserState& browser = State().browser;
   if (browser.window != nullptr) {
     // One search runs at a time; the rows of an older browser would outlive their servers.
     UI_WindowClose(browser.window);
@@ -266,5 +269,5 @@ UiWindow* MULTI_OpenServerBrowser(const char* title) {
 }
 
 int MULTI_ServerBrowserCount() {
-  return state.browser.listed;
+  return State().browser.listed;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "state_reset.h"
 #include "ui/screen.h"
 #include "ui/utf8.h"
 
@@ -50,10 +51,12 @@ struct DrawState {
   UiScreen detached{};
 };
 
-DrawState state;
+DrawState& State() {
+  return STATE_Module<DrawState, ResetOrder::kWindows>();
+}
 
 uint8_t Attribute() {
-  return static_cast<uint8_t>(state.background * 16 + state.foreground);
+  return static_cast<uint8_t>(State().background * 16 + State().foreground);
 }
 
 bool OnScreen(int x, int y) {
@@ -83,12 +86,12 @@ void ScrollUp() {
 }
 
 void NewLine() {
-  state.cursor_x = 0;
-  if (state.cursor_y >= UI_SCREEN_H - 1) {
-    state.cursor_y = UI_SCREEN_H - 1;
+  State().cursor_x = 0;
+  if (State().cursor_y >= UI_SCREEN_H - 1) {
+    State().cursor_y = UI_SCREEN_H - 1;
     ScrollUp();
   } else {
-    ++state.cursor_y;
+    ++State().cursor_y;
   }
 }
 
@@ -98,17 +101,17 @@ uint8_t GlyphFor(uint32_t code_point) {
 }
 
 bool InsideClip(int x, int y) {
-  const UiClipArea& top = state.clip.back();
+  const UiClipArea& top = State().clip.back();
   return x >= top.x1 && x < top.x2 && y >= top.y1 && y < top.y2;
 }
 
 bool RowInsideClip(int y) {
-  const UiClipArea& top = state.clip.back();
+  const UiClipArea& top = State().clip.back();
   return y >= top.y1 && y < top.y2;
 }
 
 bool ColumnInsideClip(int x) {
-  const UiClipArea& top = state.clip.back();
+  const UiClipArea& top = State().clip.back();
   return x >= top.x1 && x < top.x2;
 }
 
@@ -136,7 +139,7 @@ class ColourGuard {
 // The columns of row y from x to x + w (end exclusive) that lie inside the clip and on the
 // screen, and a pointer to the row's first cell; false when none does.
 bool ClippedSpan(int x, int y, int w, int* first, int* last, uint8_t** row) {
-  const UiClipArea& top = state.clip.back();
+  const UiClipArea& top = State().clip.back();
   if (y < top.y1 || y >= top.y2 || y < 0 || y >= UI_SCREEN_H) {
     return false;
   }
@@ -217,38 +220,38 @@ int ThumbOffset(int position, int track, int range) {
 
 uint8_t* UI_DrawBuffer() {
   uint8_t* screen = UI_ScreenBuffer();
-  return screen != nullptr ? screen : state.detached.data();
+  return screen != nullptr ? screen : State().detached.data();
 }
 
 void UI_ResetDrawState() {
-  state = DrawState{};
+  State() = DrawState{};
 }
 
 void UI_MoveCursor(int x, int y) {
-  state.cursor_x = x;
-  state.cursor_y = y;
+  State().cursor_x = x;
+  State().cursor_y = y;
 }
 
 void UI_CursorPosition(int* x, int* y) {
   if (x != nullptr) {
-    *x = state.cursor_x;
+    *x = State().cursor_x;
   }
   if (y != nullptr) {
-    *y = state.cursor_y;
+    *y = State().cursor_y;
   }
 }
 
 void UI_SetForeground(int colour) {
-  state.foreground = colour & 0x0F;
+  State().foreground = colour & 0x0F;
 }
 
 void UI_SetBackground(int colour, bool blink) {
-  state.background = (colour & 0x07) | (blink ? 0x08 : 0);
+  State().background = (colour & 0x07) | (blink ? 0x08 : 0);
 }
 
 void UI_SaveColours(UiColourPair* pair) {
-  pair->background = state.background;
-  pair->foreground = state.foreground;
+  pair->background = State().background;
+  pair->foreground = State().foreground;
 }
 
 UiColourPair UI_SaveColours() {
@@ -258,8 +261,8 @@ UiColourPair UI_SaveColours() {
 }
 
 void UI_RestoreColours(const UiColourPair* pair) {
-  state.background = pair->background & 0x0F;
-  state.foreground = pair->foreground & 0x0F;
+  State().background = pair->background & 0x0F;
+  State().foreground = pair->foreground & 0x0F;
 }
 
 void UI_RestoreColours(const UiColourPair& pair) {
@@ -271,9 +274,9 @@ uint8_t UI_CurrentAttribute() {
 }
 
 void UI_WriteGlyph(uint8_t byte) {
-  PutCell(state.cursor_x, state.cursor_y, byte, Attribute());
-  ++state.cursor_x;
-  if (state.cursor_x >= UI_SCREEN_W) {
+  PutCell(State().cursor_x, State().cursor_y, byte, Attribute());
+  ++State().cursor_x;
+  if (State().cursor_x >= UI_SCREEN_W) {
     NewLine();
   }
 }
@@ -281,7 +284,7 @@ void UI_WriteGlyph(uint8_t byte) {
 void UI_WriteChar(uint8_t byte) {
   switch (byte) {
     case '\b':
-      state.cursor_x = std::max(state.cursor_x - 1, 0);
+      State().cursor_x = std::max(State().cursor_x - 1, 0);
       break;
     case '\n':
       NewLine();
@@ -308,8 +311,8 @@ void UI_WriteCodePoint(uint32_t code_point) {
 }
 
 void UI_WriteText(const char* utf8) {
-  const int start = state.cursor_x;
-  const int row = state.cursor_y;
+  const int start = State().cursor_x;
+  const int row = State().cursor_y;
   int first = 0;
   int last = 0;
   uint8_t* cells = nullptr;
@@ -352,8 +355,8 @@ void UI_WriteSpaces(int count) {
   if (count <= 0) {
     return;
   }
-  const int start = state.cursor_x;
-  const int row = state.cursor_y;
+  const int start = State().cursor_x;
+  const int row = State().cursor_y;
   int first = 0;
   int last = 0;
   uint8_t* cells = nullptr;
@@ -364,8 +367,8 @@ void UI_WriteSpaces(int count) {
 }
 
 void UI_WriteCodePageText(const char* bytes) {
-  const int start = state.cursor_x;
-  const int row = state.cursor_y;
+  const int start = State().cursor_x;
+  const int row = State().cursor_y;
   const int length = static_cast<int>(std::strlen(bytes));
   if (RowInsideClip(row)) {
     for (int i = 0; i < length; ++i) {
@@ -379,27 +382,27 @@ void UI_WriteCodePageText(const char* bytes) {
 }
 
 void UI_ResetClip() {
-  state.clip.resize(1);
+  State().clip.resize(1);
 }
 
 void UI_PushClip(int x1, int x2, int y1, int y2) {
-  const UiClipArea& top = state.clip.back();
+  const UiClipArea& top = State().clip.back();
   UiClipArea area;
   area.x1 = std::max(top.x1, x1);
   area.x2 = std::min(top.x2, x2);
   area.y1 = std::max(top.y1, y1);
   area.y2 = std::min(top.y2, y2);
-  state.clip.push_back(area);
+  State().clip.push_back(area);
 }
 
 void UI_PopClip() {
-  if (state.clip.size() > 1) {
-    state.clip.pop_back();
+  if (State().clip.size() > 1) {
+    State().clip.pop_back();
   }
 }
 
 UiClipArea UI_ClipTop() {
-  return state.clip.back();
+  return State().clip.back();
 }
 
 bool UI_ClipContains(int x, int y) {

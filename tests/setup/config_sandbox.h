@@ -72,10 +72,6 @@ inline std::filesystem::path BuiltProgram() {
 // reset together; the others by name.
 inline void ResetProgramState() {
   STATE_ResetAll();
-  ARG_Reset();
-  CFG_Reset();
-  SETUP_ResetGameChoice();
-  SETUP_JoystickVariables() = {};
 }
 
 class ConfigSandbox : public ::testing::Test {
