@@ -142,3 +142,7 @@ bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
 bool PLATFORM_HasFileDialog() {
   return false;
 }
+
+std::FILE* PLATFORM_ConsoleOutput() {
+  return stdout;
+}
