@@ -1,8 +1,6 @@
 """Save and launch in the Windows program: both files are saved, the stand-in game beside the
 tool is started with "@" and the response file in TEMP holding the tool's own arguments, and
 the response file is gone afterwards."""
-import os
-
 import wine
 
 LAUNCH = "Save parameters and launch Ulvar"
@@ -13,24 +11,22 @@ CONFIGS = ["quince-ulvar.cfg", "ulvar.cfg"]
 
 
 def test_save_and_launch_runs_the_game_beside_the_tool_with_the_response_file(sandbox):
-    command_lines = os.path.join(sandbox.root, "command-lines.txt")
-    sandbox.env["QUINCE_STANDIN_COMMAND_LINE"] = wine.windows_path(command_lines)
     sandbox.env["QUINCE_STANDIN_STATUS"] = "3"
     tool = sandbox.start(*ARGS)
     tool.wait_text("Main Menu")
     tool.click_text(LAUNCH)
     assert tool.wait_exit() == 0  # whatever the game returned
     (run,) = sandbox.standin_runs()
-    response = wine.windows_path(sandbox.temp) + "\\porcelai.rsp"
+    response = sandbox.response_path()
+    assert run["program"] == "quince-ulvar"
     assert run["args"] == ["@" + response]
     assert run["response_files"] == {response: RESPONSE}
     assert run["status"] == 3
     # Both files were saved before the game started, in the tool's working directory.
     assert run["cwd"] == wine.windows_path(sandbox.work)
     assert sandbox.work_files() == CONFIGS
-    with open(command_lines, encoding="utf-8") as f:
-        assert f.read() == '"%s\\quince-ulvar.exe" "@%s"\n' % (wine.windows_path(sandbox.bin),
-                                                               response)
+    assert run["command_line"] == '"%s\\quince-ulvar.exe" "@%s"' % (
+        wine.windows_path(sandbox.bin), response)
     assert sandbox.temp_files() == []
 
 

@@ -161,6 +161,8 @@ class WineSandbox(harness.Sandbox):
     def __init__(self, root, font="normal"):
         super().__init__(root, font)
         self.env["QUINCE_STANDIN_LOG"] = windows_path(self.standin_log)
+        self.command_lines = os.path.join(self.root, "command-lines.txt")
+        self.env["QUINCE_STANDIN_COMMAND_LINE"] = windows_path(self.command_lines)
         self.set_temp(self.temp)
 
     def set_temp(self, path):
@@ -186,7 +188,16 @@ class WineSandbox(harness.Sandbox):
         if not os.path.exists(self.standin_log):
             return []
         with open(self.standin_log, encoding="utf-8", errors="surrogateescape") as f:
-            return [parse_standin_log(f.read())]
+            record = parse_standin_log(f.read())
+        # The command line as the game got it; the program is named by its first word.
+        with open(self.command_lines, encoding="utf-8") as f:
+            record["command_line"] = f.read().splitlines()[-1]
+        program = record["command_line"].split('"')[1]
+        record["program"] = re.sub(r"\.exe$", "", program.rsplit("\\", 1)[-1])
+        return [record]
+
+    def response_path(self):
+        return windows_path(self.temp) + "\\" + harness.RESPONSE_FILE
 
     def read_work_bytes(self, name):
         with open(self.work_path(name), "rb") as f:
