@@ -30,20 +30,21 @@ def windows_path(path):
     return "Z:" + os.path.abspath(str(path)).replace("/", "\\")
 
 
-def build_dir():
-    path = os.environ.get("QUINCE_WINE_BUILD")
+def _given_path(variable):
+    path = os.environ.get(variable)
     if not path:
-        raise RuntimeError("QUINCE_WINE_BUILD is not set; run the suite through "
-                           "scripts/test-windows")
+        raise RuntimeError("%s is not set; run the suite through scripts/test-windows" % variable)
     return path
+
+
+def build_dir():
+    """The whole Windows build, whose test programs the suite uses."""
+    return _given_path("QUINCE_WINE_BUILD")
 
 
 def package_path():
-    path = os.environ.get("QUINCE_WINE_ZIP")
-    if not path:
-        raise RuntimeError("QUINCE_WINE_ZIP is not set; run the suite through "
-                           "scripts/test-windows")
-    return path
+    """The Windows package (ZIP) whose programs are tested."""
+    return _given_path("QUINCE_WINE_ZIP")
 
 
 def standin_game():
