@@ -6,6 +6,7 @@ the programs come from the Windows package, unpacked into it as a user would. A 
 a harness sandbox whose bin/ holds that package's files and the Windows stand-in game under
 every game's executable name.
 """
+import contextlib
 import os
 import re
 import shutil
@@ -120,6 +121,27 @@ class WinePrefix:
         for key in DPI_KEYS:
             self.reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
 
+    def query(self, key, name):
+        """A registry value's data as reg shows it, or None when it is missing."""
+        result = self.run("reg", "query", key, "/v", name)
+        match = re.search(r"^\s+%s\s+REG_\w+\s+(.*?)\r?$" % re.escape(name), result.stdout,
+                          re.M)
+        return match.group(1) if result.returncode == 0 and match else None
+
+    @contextlib.contextmanager
+    def user_folder(self, name, path):
+        """Moves one of the user's shell folders ("AppData", ...) to path while inside."""
+        key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+        previous = self.query(key, name)
+        self.reg("add", key, "/v", name, "/t", "REG_EXPAND_SZ", "/d", path, "/f")
+        try:
+            yield
+        finally:
+            if previous is None:
+                self.reg("delete", key, "/v", name, "/f")
+            else:
+                self.reg("add", key, "/v", name, "/t", "REG_EXPAND_SZ", "/d", previous, "/f")
+
     def window_texts(self, title):
         """The controls of the top-level windows titled title, as (class, text) pairs."""
         result = self.run(window_text_program(), title)
@@ -174,6 +196,31 @@ class WineSandbox(harness.Sandbox):
             source = os.path.join(PREFIX.installed, name)
             if os.path.isfile(source):
                 shutil.copy2(source, os.path.join(self.bin, name))
+
+    def ignore_utf8_code_page(self):
+        """Makes the installed programs run as on Windows releases before the UTF-8 code page
+        of manifests (Windows 10 1903): the system's ANSI code page stays a legacy one. The
+        manifest's element becomes an XML comment of the same length, so the image keeps its
+        layout and the manifest stays valid."""
+        element = re.compile(rb"<activeCodePage\b[^>]*>UTF-8</activeCodePage>")
+        for name in os.listdir(self.bin):
+            if not (name.startswith("quince-") and name.endswith("-setup.exe")):
+                continue
+            path = os.path.join(self.bin, name)
+            with open(path, "rb") as f:
+                image = f.read()
+            found = element.search(image)
+            if found is None:
+                raise AssertionError("%s declares no UTF-8 code page" % name)
+            comment = b"<!--" + b" " * (len(found.group()) - 7) + b"-->"
+            with open(path, "wb") as f:
+                f.write(image[:found.start()] + comment + image[found.end():])
+
+    def move_bin(self, name):
+        """Moves the installation to a folder of that name beside the sandbox's others."""
+        moved = os.path.join(self.root, name)
+        os.rename(self.bin, moved)
+        self.bin = moved
 
     def install_game(self, name):
         shutil.copy2(standin_game(), os.path.join(self.bin, name + ".exe"))
