@@ -22,6 +22,16 @@ def sandbox(make_sandbox, request):
     return box
 
 
+def cafe_file(sandbox, name, data):
+    """A file in the folder café of the working directory; its path."""
+    folder = os.path.join(sandbox.work, CAFE)
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
 def quit_saving(tool):
     tool.key("Escape")
     tool.click_text("  Yes  ")
@@ -29,11 +39,7 @@ def quit_saving(tool):
 
 
 def test_config_file_in_a_folder_named_beyond_ascii_is_read_and_saved(sandbox):
-    folder = os.path.join(sandbox.work, CAFE)
-    os.makedirs(folder)
-    main = os.path.join(folder, "main.cfg")
-    with open(main, "wb") as f:
-        f.write(b"screenblocks 7\r\n")
+    main = cafe_file(sandbox, "main.cfg", b"screenblocks 7\r\n")
     tool = sandbox.start("-game", "ulvar", "-config", wine.windows_path(main))
     tool.wait_text("Main Menu")
     quit_saving(tool)
@@ -46,11 +52,7 @@ def test_config_file_in_a_folder_named_beyond_ascii_is_read_and_saved(sandbox):
 
 
 def test_response_file_in_a_folder_named_beyond_ascii_is_read(sandbox):
-    folder = os.path.join(sandbox.work, CAFE)
-    os.makedirs(folder)
-    response = os.path.join(folder, "args.rsp")
-    with open(response, "wb") as f:
-        f.write(b"-game\r\nulvar\r\n")
+    response = cafe_file(sandbox, "args.rsp", b"-game\r\nulvar\r\n")
     tool = sandbox.start("@" + wine.windows_path(response))
     tool.wait_text("Main Menu")
     assert tool.title() == "Quince Ulvar Setup ver 5.7.2"
