@@ -220,13 +220,14 @@ class OwnConsole {
   bool created_ = false;
 };
 
-// Started as a prompt starts a windowed program on Windows: no handles handed over and not
-// attached to the prompt's console. Wine attaches a windowed program to its parent's console
-// unless told otherwise, which is what DETACHED_PROCESS does.
+// Started as a prompt starts a windowed program on Windows: no standard handles handed over and
+// not attached to the prompt's console. Wine would otherwise attach a windowed program to its
+// parent's console, and hand it the parent's handle values, which need not be valid in the child.
 DWORD RunFromPrompt(const std::string& command_line) {
   std::wstring line = Wide(command_line);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
                       nullptr, &startup, &process)) {

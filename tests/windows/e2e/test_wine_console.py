@@ -1,6 +1,8 @@
 """-version and -help of the Windows program print to where it was started from and exit with
-status 0, as on Linux: captured as a script captures it, and in a command prompt. (That a
-prompt's own console is attached is tested in tests/windows/program_win32_test.cpp.)"""
+status 0, as on Linux: captured as a script captures it, in a command prompt, and in the
+console of a prompt that hands the program nothing, as Windows starts a windowed program."""
+import os
+
 import pytest
 
 import wine
@@ -30,3 +32,12 @@ def test_version_in_a_command_prompt(sandbox):
                              cwd=sandbox.bin)
     assert result.returncode == 0
     assert result.stdout == VERSION + "done\n"
+
+
+def test_version_and_help_reach_the_console_of_the_prompt(wine_prefix):
+    # The console test of tests/windows/program_win32_test.cpp: its console needs a desktop,
+    # which this suite's X server gives.
+    program = os.path.join(wine.build_dir(), "tests", "windows", "program_tests.exe")
+    result = wine_prefix.run(program, "--gtest_filter=ProgramConsole.*", timeout=120)
+    assert result.returncode == 0, result.stdout + result.stderr
+    assert "[  PASSED  ] 1 test." in result.stdout
