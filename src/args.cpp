@@ -11,6 +11,7 @@
 #include <string>
 
 #include "misc.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "system.h"
 
@@ -158,8 +159,9 @@ void ARG_ExpandResponseFiles() {
   }
 }
 
+// A file that cannot be read without waiting (a FIFO, a device) counts as missing.
 void ARG_LoadResponseFile(int position, const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = PLATFORM_OpenForReading(path, PlatformFileMode::Binary);
   if (file == nullptr) {
     std::printf("\nNo such response file!");
     std::fflush(stdout);

@@ -494,8 +494,9 @@ void ReadLine(ConfigFile& file, std::string_view line) {
   StoreValue(*variable, CleanValue(value));
 }
 
+// A target that cannot be read without waiting (a FIFO, a device) counts as missing.
 void ReadFile(ConfigFile& file) {
-  std::FILE* stream = std::fopen(file.path.c_str(), "r");
+  std::FILE* stream = PLATFORM_OpenForReading(file.path, PlatformFileMode::Text);
   if (stream == nullptr) {
     return;
   }
@@ -537,17 +538,16 @@ std::string Format(const char* format, auto value) {
 }
 
 // A line break inside a text would end the line early and let the rest of the text pose as
-// another variable; the format has no escape for it, so it is written as a blank.
-std::string TextForWriting(const std::optional<std::string>& text) {
-  if (!text) {
-    return std::string();
-  }
-  std::string out(text->c_str());  // the game's text stops at a terminator
-  for (char& c : out) {
-    if (c == '\n' || c == '\r') {
-      c = ' ';
+// another variable; the format has no escape for it, so it is written as a blank. Built by
+// appending: GCC 12 at -O3 takes a literal joined to a string for an overlapping copy.
+std::string QuotedForWriting(const std::optional<std::string>& text) {
+  std::string out = "\"";
+  if (text) {
+    for (const char* c = text->c_str(); *c != '\0'; ++c) {  // the game's text stops at a terminator
+      out += *c == '\n' || *c == '\r' ? ' ' : *c;
     }
   }
+  out += '"';
   return out;
 }
 
@@ -558,8 +558,7 @@ std::string FormatValue(const ConfigVariable& variable) {
     case CVT_INT_HEX:
       return Format("0x%x", static_cast<unsigned>(*std::get<std::int32_t*>(variable.location)));
     case CVT_STRING:
-      return "\"" + TextForWriting(*std::get<std::optional<std::string>*>(variable.location)) +
-             "\"";
+      return QuotedForWriting(*std::get<std::optional<std::string>*>(variable.location));
     case CVT_FLOAT:
       return Format("%f", static_cast<double>(*std::get<float*>(variable.location)));
     case CVT_KEY:
@@ -578,38 +577,22 @@ std::string FormatFile(const ConfigFile& file) {
     if (line.size() < kValueColumn) {
       line.resize(kValueColumn, ' ');
     }
-    content += line + FormatValue(variable) + "\n";
+    content += line;
+    content += FormatValue(variable);
+    content += '\n';
   }
   return content;
 }
 
-// Writes `content` (text mode: the platform's own line ends) to `path` without ever leaving a
-// partly written file behind: the content goes to a new file beside the target, which replaces
-// the target only once it was written and closed without error. A link stays a link.
-void WriteFileSafely(const std::string& path, const std::string& content) {
-  if (path.empty()) {
-    return;
-  }
-  const std::string target = PLATFORM_ResolveLink(path);
-  const std::optional<std::string> temp = PLATFORM_CreateReplacementFile(target);
-  if (!temp) {
-    return;
-  }
-  std::FILE* stream = std::fopen(temp->c_str(), "w");
-  bool written = stream != nullptr;
-  if (stream != nullptr) {
-    written = std::fwrite(content.data(), 1, content.size(), stream) == content.size();
-    written = std::fflush(stream) == 0 && written;
-    written = std::ferror(stream) == 0 && written;
-    written = std::fclose(stream) == 0 && written;
-  }
-  if (!written || !PLATFORM_ReplaceFile(*temp, target)) {
-    PLATFORM_RemoveFile(*temp);
-  }
+// Text mode: the platform's own line ends. Never leaves a partly written file behind where the
+// target allows a replacement; see PLATFORM_SaveFile for each kind of target.
+void WriteFile(const ConfigFile& file) {
+  PLATFORM_SaveFile(file.path, FormatFile(file), PlatformFileMode::Text);
 }
 
-void WriteFile(const ConfigFile& file) {
-  WriteFileSafely(file.path, FormatFile(file));
+bool WriteToStream(const ConfigFile& file, std::FILE* stream) {
+  const std::string content = FormatFile(file);
+  return std::fwrite(content.data(), 1, content.size(), stream) == content.size();
 }
 
 // The value following `option`, or none when the option (with a value) is absent.
@@ -721,6 +704,11 @@ void CFG_Load() {
 void CFG_Save() {
   WriteFile(State().main_file);
   WriteFile(State().extra_file);
+}
+
+bool CFG_SaveToStreams(std::FILE* main_stream, std::FILE* extra_stream) {
+  const bool main_written = WriteToStream(State().main_file, main_stream);
+  return WriteToStream(State().extra_file, extra_stream) && main_written;
 }
 
 void CFG_SaveAs(const std::string& main_path, const std::string& extra_path) {

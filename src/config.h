@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
@@ -79,6 +80,10 @@ void CFG_Load();
 void CFG_Save();
 // Writes both files to the given paths; later saves use the previous paths again.
 void CFG_SaveAs(const std::string& main_path, const std::string& extra_path);
+// Writes both files' content into streams the caller opened (files created exclusively in a
+// shared directory, which must not be reopened by name); false when a write failed. The caller
+// flushes and closes the streams.
+bool CFG_SaveToStreams(std::FILE* main_stream, std::FILE* extra_stream);
 
 // The save-game directory for the data file `data_file_name` ("-savedir", "-cdrom" or below the
 // configuration directory); "" when saves go to the working directory.

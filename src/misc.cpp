@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "system.h"
 
@@ -185,9 +186,10 @@ std::string M_DirectoryOf(std::string_view path) {
   return std::string(path.substr(0, separator));
 }
 
+// A FIFO or device never "opens" here: looking for a file must not wait on one.
 bool M_PathExists(const std::string& path) {
   errno = 0;
-  if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+  if (std::FILE* file = PLATFORM_OpenForReading(path, PlatformFileMode::Binary)) {
     std::fclose(file);
     return true;
   }
@@ -203,14 +205,8 @@ long M_OpenFileLength(std::FILE* file) {
 }
 
 bool M_SaveBuffer(const std::string& path, const void* bytes, std::size_t length) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    return false;
-  }
-  const std::size_t written = length == 0 ? 0 : std::fwrite(bytes, 1, length, file);
-  // A failed close can mean buffered bytes never reached the disk.
-  const bool closed = std::fclose(file) == 0;
-  return written == length && closed;
+  const std::string_view content(static_cast<const char*>(bytes), bytes == nullptr ? 0 : length);
+  return content.size() == length && PLATFORM_SaveFile(path, content, PlatformFileMode::Binary);
 }
 
 bool M_CreateDirectory(const std::string& path) {

@@ -54,12 +54,14 @@ std::string_view M_BaseName(std::string_view path);
 // `path` up to (not including) its last path separator; "." when it has none.
 std::string M_DirectoryOf(std::string_view path);
 
-// True when the file opens for reading, or when opening fails because it is a directory.
+// True when the file opens for reading, or when opening fails because it is a directory. A FIFO,
+// socket or device counts as absent.
 bool M_PathExists(const std::string& path);
 // Length of an open file; the position is left where it was.
 long M_OpenFileLength(std::FILE* file);
-// Creates or truncates `path` in binary mode and writes the bytes; false when it cannot be
-// opened or not every byte was written.
+// Writes the bytes as the file `path` in binary mode, saved as the configuration files are (the
+// old content or the new, never a part, where the target allows); false when it cannot be
+// written or not every byte was written.
 bool M_SaveBuffer(const std::string& path, const void* bytes, std::size_t length);
 // Creates one directory; false when it failed (for instance because it exists).
 bool M_CreateDirectory(const std::string& path);

@@ -23,35 +23,16 @@
 
 #include "args.h"
 #include "config.h"
+#include "platform/files_test_seam.h"
+#include "support/scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> Entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Mounts made from here on are this process's own and vanish with it. Once per process.
-bool PrivateMounts() {
-  static const bool ok = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-                         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  return ok;
-}
+using scratch::Entries;
+using scratch::ReadBytes;
+using scratch::WriteBytes;
 
 // A few variables of each file, one of them a text that can be made as large as a test needs.
 struct Settings {
@@ -92,7 +73,7 @@ class ConfigFaultTest : public ::testing::Test {
 
   // Replaces the configuration directory by a tmpfs of `bytes` bytes.
   void MountSmallFileSystem(std::size_t bytes) {
-    if (!PrivateMounts()) {
+    if (!scratch::PrivateMounts()) {
       GTEST_SKIP() << "needs root to mount a file system of its own";
     }
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
@@ -231,8 +212,9 @@ TEST_F(ConfigFaultTest, ReadOnlyConfigurationDirectoryKeepsTheOldFilesAndReports
     WriteOldFiles();
     RemountReadOnly();
   } else {
-    WriteOldFiles();
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    // A directory without room for a new entry still has its writable files saved in place
+    // (FileTargetsTest's DirectoryMode0555); only a read-only file system keeps them.
+    GTEST_SKIP() << "needs root to mount a read-only file system";
   }
   Settings settings;
   Load(settings, dir_);
@@ -257,8 +239,12 @@ TEST_F(ConfigFaultTest, MissingConfigurationDirectoryKeepsTheDefaultsAndCreatesN
 
 // A child saves over and over, alternating between two versions of the files, until it is killed
 // at a moment of the parent's choosing. Whenever that is, each file holds one version or the
-// other in full, never a mixture or a part.
-TEST_F(ConfigFaultTest, KilledWhileSavingLeavesTheOldOrTheNewFileNeverAPart) {
+// other in full, never a mixture or a part; a scratch file a kill leaves is gone after the next
+// save. With unnamed scratch files (Linux) and with named ones (other systems).
+class ConfigKillTest : public ConfigFaultTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConfigKillTest, KilledWhileSavingLeavesTheOldOrTheNewFileAndNoScratchForGood) {
+  PLATFORM_SetUnnamedScratchForTests(GetParam());
   Settings settings;
   Load(settings, dir_);
   // Large enough that a write takes a while and a kill lands inside one.
@@ -278,6 +264,7 @@ TEST_F(ConfigFaultTest, KilledWhileSavingLeavesTheOldOrTheNewFileNeverAPart) {
 
   std::mt19937 random(12345);
   int saw_second_version = 0;
+  int leftovers = 0;
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const pid_t child = fork();
@@ -304,16 +291,24 @@ TEST_F(ConfigFaultTest, KilledWhileSavingLeavesTheOldOrTheNewFileNeverAPart) {
     Settings reread;
     Load(reread, dir_);
     EXPECT_TRUE(reread.name == first || reread.name == second);
-    // A killed save may leave its unfinished temporary file; it never takes a file's name.
+    // A killed save may leave its scratch file for a moment; it never takes a file's name.
     for (const std::string& name : Entries(dir_)) {
-      EXPECT_TRUE(name == "main.cfg" || name == "extra.cfg" ||
-                  name.find(".tmp-") != std::string::npos)
+      EXPECT_TRUE(name == "main.cfg" || name == "extra.cfg" || name.starts_with(".quince-tmp-"))
           << name;
     }
     Load(settings, dir_);  // the reader took the bindings
+    leftovers += Entries(dir_).size() > 2 ? 1 : 0;
+    // The next save clears what the killed one left.
+    Save();
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"extra.cfg", "main.cfg"}));
   }
   RecordProperty("kills", 25);
   RecordProperty("second_version_seen", saw_second_version);
+  RecordProperty("scratch_files_left_by_kills", leftovers);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scratch, ConfigKillTest, ::testing::Bool(), [](const auto& param_info) {
+  return param_info.param ? "Unnamed" : "Named";
+});
 
 }  // namespace

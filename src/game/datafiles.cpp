@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdlib>
 
 #include "args.h"
 #include "misc.h"
@@ -104,12 +103,10 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && Lowered(a) == Lowered(b);
 }
 
+// Through the platform layer: on Windows the C library's narrow environment loses letters beyond
+// the ANSI code page.
 std::optional<std::string> Environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) {
-    return std::nullopt;
-  }
-  return std::string(value);
+  return PLATFORM_GetEnvironment(name);
 }
 
 void AddDirectory(std::string directory) {

@@ -1,23 +1,34 @@
-// File-system services for replacing a file safely: link resolution, an exclusive temporary
-// file beside a target, atomic replacement and removal.
+// File services of the tool: reading without ever waiting, saving onto any kind of target without
+// losing the old file, syncing and removing. Paths are UTF-8 on Windows and are opened there with
+// the system's wide-character calls, so any letters work.
 #pragma once
 
-#include <optional>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
-// The path a symbolic link chain finally names (relative link targets taken against the link's
-// own directory); `path` itself when it is not a link or on systems without links.
-std::string PLATFORM_ResolveLink(const std::string& path);
+// Text mode writes and reads the platform's own line ends (CR LF on Windows); binary keeps bytes.
+enum class PlatformFileMode { Binary, Text };
 
-// Creates a new, empty file with a unique name in the directory of `target` (the working
-// directory when `target` has none) and returns its path. None when `target` exists but may not
-// be written, or no file can be created there.
-std::optional<std::string> PLATFORM_CreateReplacementFile(const std::string& target);
+// Opens an existing file for reading; the caller closes the stream. Opening never waits: only a
+// regular file (or a directory, which then fails on reading as the C library has it) is opened.
+// A FIFO, socket or device is refused exactly like a missing file: null, errno ENOENT.
+std::FILE* PLATFORM_OpenForReading(const std::string& path, PlatformFileMode mode);
 
-// Moves `source` over `target` in one step, replacing it when it exists; a replaced file's
-// permissions are kept. On POSIX the data of `source` is flushed to disk first. False when the
-// move failed; both files are then as they were.
-bool PLATFORM_ReplaceFile(const std::string& source, const std::string& target);
+// Writes `content` as the file `path`, following links to the file they name. Whatever happens,
+// the target holds either its old content or the new content in full:
+// - a regular file with one name is replaced by a new file written beside it, which takes over
+//   its owner, group and mode; scratch files of saves that were killed are removed later;
+// - a regular file that has further hard links, whose owner cannot be carried over, or whose
+//   directory takes no new entries is written in place (then not atomically);
+// - a character device (such as /dev/null) is written in place; a FIFO, socket, block device or
+//   directory is left alone;
+// - a link that leads to itself, or a chain too long to follow, is left alone.
+// False when nothing or not all of it was written.
+bool PLATFORM_SaveFile(const std::string& path, std::string_view content, PlatformFileMode mode);
 
-// Removes a file; false when it could not be removed.
+// Flushes the stream, forces its data to disk and closes it; false when any step failed.
+bool PLATFORM_CloseSynced(std::FILE* stream);
+
+// Removes a file (a link itself, never what it names); false when it could not be removed.
 bool PLATFORM_RemoveFile(const std::string& path);

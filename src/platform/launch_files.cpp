@@ -2,10 +2,7 @@
 #include "platform/launch_files.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/wide_path.h"
 // io.h and fcntl.h turn a system handle into a C stream.
 #include <fcntl.h>
 #include <io.h>
@@ -27,7 +24,11 @@ enum class Attempt { Created, Exists, Failed };
 
 Attempt CreateNew(const std::string& path, std::FILE** stream) {
   // CREATE_NEW fails on any existing entry, a link included, so nothing is opened through one.
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const std::wstring wide = PLATFORM_Widen(path);
+  if (wide.empty()) {
+    return Attempt::Failed;
+  }
+  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -37,22 +38,23 @@ Attempt CreateNew(const std::string& path, std::FILE** stream) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_TEXT);
   if (fd < 0) {
     CloseHandle(handle);
-    DeleteFileA(path.c_str());
+    DeleteFileW(wide.c_str());
     return Attempt::Failed;
   }
   *stream = _fdopen(fd, "w");
   if (*stream == nullptr) {
     _close(fd);
-    DeleteFileA(path.c_str());
+    DeleteFileW(wide.c_str());
     return Attempt::Failed;
   }
   return Attempt::Created;
 }
 
-// The temporary directory is the user's own on Windows; DeleteFileA removes a link itself and
+// The temporary directory is the user's own on Windows; DeleteFileW removes a link itself and
 // refuses directories.
 bool RemoveStale(const std::string& path) {
-  return DeleteFileA(path.c_str()) != 0;
+  const std::wstring wide = PLATFORM_Widen(path);
+  return !wide.empty() && DeleteFileW(wide.c_str()) != 0;
 }
 
 #else

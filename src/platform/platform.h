@@ -35,6 +35,9 @@ std::string PLATFORM_SystemTempDirectory();
 // it already exists.
 bool PLATFORM_CreateDirectory(const std::string& path);
 
+// The value of an environment variable (UTF-8 on Windows, whatever its letters), or none.
+std::optional<std::string> PLATFORM_GetEnvironment(const std::string& name);
+
 // Sets an environment variable of this process (and of the programs it starts).
 bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value);
 
@@ -60,8 +63,8 @@ int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::strin
 // Starts the executable named `executable_name` that sits in the running executable's
 // directory, with `arguments`, and waits for it as PLATFORM_RunAndWait does. On Windows the
 // command line is: quote, own directory with its backslash, name, quote, then for each argument
-// a blank and the argument in quotes; name and arguments are converted from the ANSI code page,
-// the one the C runtime's texts are in. -1 as well when the own directory cannot be had.
+// a blank and the argument in quotes; name and arguments are converted from UTF-8. -1 as well when
+// the own directory cannot be had.
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
                            const std::vector<std::string>& arguments);
 

@@ -93,6 +93,14 @@ bool PLATFORM_CreateDirectory(const std::string& path) {
   return mkdir(path.c_str(), 0755) == 0;
 }
 
+std::optional<std::string> PLATFORM_GetEnvironment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
 bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value) {
   return setenv(name.c_str(), value.c_str(), 1) == 0;
 }

@@ -1,12 +1,7 @@
 // Operating-system services for Windows.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-// shellapi.h needs the types of windows.h.
+// wide_path.h brings windows.h, whose types shellapi.h needs.
+#include "platform/wide_path.h"
+
 #include <shellapi.h>
 // _open_osfhandle and _fdopen: a C stream on a system handle.
 #include <fcntl.h>
@@ -19,36 +14,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-std::wstring Widen(const std::string& text, UINT code_page) {
-  if (text.empty()) {
-    return {};
-  }
-  const int length = static_cast<int>(text.size());
-  const int wide_length = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
-  if (wide_length <= 0) {
-    return {};
-  }
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), length, wide.data(), wide_length);
-  return wide;
-}
-
-std::string ToUtf8(const std::wstring& wide) {
-  if (wide.empty()) {
-    return {};
-  }
-  const int length = static_cast<int>(wide.size());
-  const int narrow_length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (narrow_length <= 0) {
-    return {};
-  }
-  std::string narrow(static_cast<std::size_t>(narrow_length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, narrow.data(), narrow_length, nullptr,
-                      nullptr);
-  return narrow;
-}
 
 // The module path as the system gives it; none when it does not fit the classic path limit.
 std::optional<std::wstring> ModulePath() {
@@ -117,7 +82,7 @@ std::wstring CommandLine(const std::wstring& program,
   AppendQuoted(command_line, program);
   for (const std::string& argument : arguments) {
     command_line += L' ';
-    AppendQuoted(command_line, Widen(argument, code_page));
+    AppendQuoted(command_line, PLATFORM_Widen(argument, code_page));
   }
   return command_line;
 }
@@ -137,7 +102,7 @@ std::optional<std::string> PLATFORM_ExecutablePath() {
   if (!path) {
     return std::nullopt;
   }
-  return ToUtf8(*path);
+  return PLATFORM_Narrow(*path);
 }
 
 std::optional<std::string> PLATFORM_ExecutableDirectory() {
@@ -153,8 +118,7 @@ std::optional<std::string> PLATFORM_ExecutableDirectory() {
 }
 
 std::string PLATFORM_TempDirectory() {
-  const char* temp = std::getenv("TEMP");
-  return temp != nullptr ? temp : ".";
+  return PLATFORM_GetEnvironment("TEMP").value_or(".");
 }
 
 std::string PLATFORM_SystemTempDirectory() {
@@ -163,7 +127,7 @@ std::string PLATFORM_SystemTempDirectory() {
   if (length == 0 || length > MAX_PATH) {
     return ".";
   }
-  std::string dir = ToUtf8(std::wstring(buffer, length));
+  std::string dir = PLATFORM_Narrow(std::wstring(buffer, length));
   while (dir.size() > 3 && dir.back() == '\\') {
     dir.pop_back();
   }
@@ -171,11 +135,22 @@ std::string PLATFORM_SystemTempDirectory() {
 }
 
 bool PLATFORM_CreateDirectory(const std::string& path) {
-  return CreateDirectoryA(path.c_str(), nullptr) != 0;
+  const std::wstring wide = PLATFORM_Widen(path);
+  return !wide.empty() && CreateDirectoryW(wide.c_str(), nullptr) != 0;
+}
+
+// The wide environment holds every letter; the C runtime's narrow one only those of the ANSI
+// code page.
+std::optional<std::string> PLATFORM_GetEnvironment(const std::string& name) {
+  const wchar_t* value = _wgetenv(PLATFORM_Widen(name).c_str());
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return PLATFORM_Narrow(value);
 }
 
 bool PLATFORM_SetEnvironment(const std::string& name, const std::string& value) {
-  return _putenv_s(name.c_str(), value.c_str()) == 0;
+  return _wputenv_s(PLATFORM_Widen(name).c_str(), PLATFORM_Widen(value).c_str()) == 0;
 }
 
 std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot root,
@@ -197,7 +172,8 @@ std::optional<std::string> PLATFORM_ReadRegistryString(PlatformRegistryRoot root
     if (RegQueryValueExA(key, value_name.c_str(), nullptr, nullptr,
                          reinterpret_cast<LPBYTE>(buffer.data()), &size) == ERROR_SUCCESS) {
       buffer[size < buffer.size() ? size : buffer.size() - 1] = '\0';
-      result = std::string(buffer.c_str());
+      // Stored in the ANSI code page; the program's paths are UTF-8.
+      result = PLATFORM_Narrow(PLATFORM_Widen(buffer.c_str(), CP_ACP));
     }
   }
   RegCloseKey(key);
@@ -215,7 +191,7 @@ std::optional<int> PLATFORM_ScreenDpi() {
 }
 
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-  return RunCommandLine(CommandLine(Widen(program, CP_UTF8), arguments, CP_UTF8));
+  return RunCommandLine(CommandLine(PLATFORM_Widen(program, CP_UTF8), arguments, CP_UTF8));
 }
 
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
@@ -228,15 +204,18 @@ int PLATFORM_RunBesideSelf(const std::string& executable_name,
   }
   const std::size_t separator = module->rfind(L'\\');
   std::wstring program = separator != std::wstring::npos ? module->substr(0, separator + 1) : L"";
-  // The texts come from the C runtime (the environment, printf formatting), which holds them in
-  // the ANSI code page; the game's C runtime turns its command line back into that code page.
-  program += Widen(executable_name, CP_ACP);
-  return RunCommandLine(CommandLine(program, arguments, CP_ACP));
+  // The program's texts are UTF-8 (its command line from SDL, the temporary directory and every
+  // path from the wide calls); the game's C runtime turns its wide command line into its own
+  // code page.
+  program += PLATFORM_Widen(executable_name);
+  return RunCommandLine(CommandLine(program, arguments, CP_UTF8));
 }
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
+  // A folder under a user name beyond ASCII needs the wide call.
+  const std::wstring target = PLATFORM_Widen(path_or_address);
   const HINSTANCE result =
-      ShellExecuteA(nullptr, "open", path_or_address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+      ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

@@ -31,15 +31,14 @@ bool HoldsWhiteSpace(const char* text) {
   return false;
 }
 
-// Claims a temporary configuration path as a fresh file of our own, so that saving there
-// replaces that file instead of following a link planted in the shared directory.
-bool ClaimTestFile(const std::string& path) {
-  std::FILE* stream = PLATFORM_CreateExclusiveFile(path);
-  if (stream == nullptr) {
-    return false;
-  }
-  std::fclose(stream);
-  return true;
+// Each temporary copy is written through the stream that created it: in a shared temporary
+// directory another user may swap the name for a link at any moment, and reopening by name
+// would write wherever that link points.
+bool WriteTestFiles(std::FILE* main_stream, std::FILE* extra_stream) {
+  const bool written = CFG_SaveToStreams(main_stream, extra_stream);
+  const bool main_closed = PLATFORM_CloseSynced(main_stream);
+  const bool extra_closed = PLATFORM_CloseSynced(extra_stream);
+  return written && main_closed && extra_closed;
 }
 
 void TestControlsPressed(UiWidget* /*widget*/, void* /*user_data*/) {
@@ -100,11 +99,10 @@ int SETUP_RunLaunch(LaunchContext* context) {
   const std::unique_ptr<LaunchContext> owned(context);
   // A response file that could not be written whole would hand the game a cut-off command
   // line, so the game is then not started at all.
-  const bool written = std::ferror(owned->stream) == 0;
-  const bool closed = std::fclose(owned->stream) == 0;
+  const bool written = PLATFORM_CloseSynced(owned->stream);
   owned->stream = nullptr;
   int status = -1;
-  if (written && closed) {
+  if (written) {
     // The game shares standard output and error: what the tool printed so far comes first.
     std::fflush(nullptr);
     status = PLATFORM_RunBesideSelf(SETUP_GameExecutable(), {"@" + owned->response_file});
@@ -120,11 +118,19 @@ void SETUP_TestControls() {
 
   const std::string main_path = M_TempPath(SETUP_TEST_CONFIG_FILE_NAME);
   const std::string extra_path = M_TempPath(SETUP_TEST_EXTRA_CONFIG_FILE_NAME);
-  // Only files claimed here are ours to delete afterwards.
-  const bool main_claimed = ClaimTestFile(main_path);
-  const bool extra_claimed = main_claimed && ClaimTestFile(extra_path);
+  // Only files created here are ours to delete afterwards.
+  std::FILE* main_stream = PLATFORM_CreateExclusiveFile(main_path);
+  std::FILE* extra_stream =
+      main_stream != nullptr ? PLATFORM_CreateExclusiveFile(extra_path) : nullptr;
+  const bool main_claimed = main_stream != nullptr;
+  const bool extra_claimed = extra_stream != nullptr;
+  bool written = false;
   if (extra_claimed) {
-    CFG_SaveAs(main_path, extra_path);
+    written = WriteTestFiles(main_stream, extra_stream);
+  } else if (main_claimed) {
+    std::fclose(main_stream);
+  }
+  if (written) {
     LaunchContext* launch = SETUP_NewLaunch();
     SETUP_AddLaunchArg(launch, "-testcontrols");
     SETUP_AddLaunchArg(launch, "-config \"%s\"", main_path.c_str());
@@ -138,8 +144,9 @@ void SETUP_TestControls() {
   }
   if (extra_claimed) {
     PLATFORM_RemoveFile(extra_path);
-  } else {
-    // The game would read whatever stands under those names, so it is not started.
+  }
+  if (!written) {
+    // The game would read whatever stands under those names, or a part of its settings.
     UI_MessageBox("Error", "Failed to create the temporary configuration files.");
   }
 }

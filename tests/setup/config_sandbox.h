@@ -25,6 +25,7 @@
 #include "setup/mouse.h"
 #include "setup/multi_identity.h"
 #include "setup/sound.h"
+#include "setup/startup.h"
 
 namespace sandbox {
 
@@ -137,6 +138,13 @@ class ConfigSandbox : public ::testing::Test {
       list.push_back(word.c_str());
     }
     ARG_SetList(std::move(list));
+  }
+
+  // Binds and reads the chosen game's configuration; its progress lines are not shown.
+  void InitConfigQuietly() {
+    testing::internal::CaptureStdout();
+    SETUP_InitConfig();
+    testing::internal::GetCapturedStdout();
   }
 
   void WriteFile(const std::string& name, const std::string& text) {

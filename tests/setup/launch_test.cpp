@@ -235,9 +235,7 @@ class TestLaunchTest : public LaunchTest {
     SetArgs({"quince-setup", "-game", "murk", "-nogui"});
     WriteFile("default.cfg", kMainText);
     WriteFile("quince-murk.cfg", kExtraText);
-    testing::internal::CaptureStdout();
-    SETUP_InitConfig();
-    testing::internal::GetCapturedStdout();
+    InitConfigQuietly();
   }
 
   void TearDown() override {

@@ -68,11 +68,7 @@ class LaunchWin32 : public ::testing::Test {
 
   void SetArgs(std::vector<std::string> words) {
     args_ = std::move(words);
-    std::vector<const char*> list;
-    for (const std::string& word : args_) {
-      list.push_back(word.c_str());
-    }
-    ARG_SetList(std::move(list));
+    wintest::SetArgList(args_);
   }
 
   std::string ResponseFile() const { return temp_.string() + "\\porcelai.rsp"; }
@@ -157,17 +153,24 @@ TEST_F(LaunchWin32, WithoutTempTheResponseFileIsInTheWorkingDirectory) {
 }
 
 TEST_F(LaunchWin32, TempDirectoryWithLettersBeyondAsciiReachesTheGame) {
-  // The C runtime hands the environment over in the ANSI code page, and the game reads its
-  // command line in it too; "\xE9" is e with an acute accent there.
-  ASSERT_EQ(GetACP(), 1252u) << "the test's directory name is written in code page 1252";
-  const std::string dir = scratch_.str() + "\\temp caf\xE9";
-  ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+  // The program's texts are UTF-8 ("\xC3\xA9" is e with an acute accent); the directory is made
+  // with the wide call, so the test does not depend on the ANSI code page.
+  const std::string dir = scratch_.str() + "\\temp caf\xC3\xA9";
+  const int length = MultiByteToWideChar(CP_UTF8, 0, dir.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, dir.c_str(), -1, wide.data(), length);
+  ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
   PLATFORM_SetEnvironment("TEMP", dir);
   LaunchContext* launch = SETUP_NewLaunch();
+  EXPECT_EQ(launch->response_file, dir + "\\porcelai.rsp");
   SETUP_AddLaunchArg(launch, "-nomonsters");
   EXPECT_EQ(SETUP_RunLaunch(launch), 0);
-  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@" + dir + "\\porcelai.rsp"});
+  // The system hands the game exactly that path; the game's C runtime read the file through it.
+  EXPECT_EQ(CommandLines(),
+            std::vector<std::string>{"\"" + OwnDirectory() + "\\quince-murk.exe\" \"@" + dir +
+                                     "\\porcelai.rsp\""});
   EXPECT_EQ(Records("line"), std::vector<std::string>{"-nomonsters"});
+  EXPECT_TRUE(RemoveDirectoryW(wide.c_str())) << "the response file is removed";
 }
 
 TEST_F(LaunchWin32, ExitStatusOfTheGameIsReturnedWhole) {

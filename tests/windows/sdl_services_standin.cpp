@@ -29,13 +29,13 @@ std::uint32_t I_Ticks() {
 }
 
 // As SDL does on Windows: %APPDATA%, then the organisation (when not empty) and the
-// application, each created, with a trailing backslash.
+// application, each created, with a trailing backslash; UTF-8 whatever the letters.
 std::optional<std::string> I_PreferenceDirectory(const char* org, const char* app) {
-  const char* appdata = std::getenv("APPDATA");
-  if (appdata == nullptr || app == nullptr || *app == '\0') {
+  const std::optional<std::string> appdata = PLATFORM_GetEnvironment("APPDATA");
+  if (!appdata || app == nullptr || *app == '\0') {
     return std::nullopt;
   }
-  std::string path = appdata;
+  std::string path = *appdata;
   for (const char* part : {org, app}) {
     if (part != nullptr && *part != '\0') {
       path += '\\';

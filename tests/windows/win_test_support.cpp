@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "args.h"
 #include "platform/platform.h"
 
 namespace wintest {
@@ -28,6 +29,14 @@ ScratchDir::ScratchDir(const std::string& name_part) {
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+}
+
+void SetArgList(const std::vector<std::string>& words) {
+  std::vector<const char*> list;
+  for (const std::string& word : words) {
+    list.push_back(word.c_str());
+  }
+  ARG_SetList(std::move(list));
 }
 
 std::string ReadBytes(const fs::path& path) {

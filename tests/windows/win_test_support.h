@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace wintest {
 
@@ -22,6 +23,9 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// Makes `words` the program's argument list; the words must outlive its use.
+void SetArgList(const std::vector<std::string>& words);
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,161 @@
+// The controls test and the response file in a shared temporary directory that another user may
+// write and that is not sticky: a second user swaps each new name for a link to the user's own
+// file the moment it appears (inotify), and the user's file must never be written.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config_sandbox.h"
+#include "game/games.h"
+#include "setup/launch.h"
+#include "setup/mouse.h"
+#include "setup/startup.h"
+#include "support/headless.h"
+#include "ui/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sandbox::ReadFile;
+
+constexpr uid_t kNobody = 65534;
+
+// The name swapper running as the second user; stopped on destruction.
+class Swapper {
+ public:
+  Swapper(const fs::path& program,
+          const fs::path& dir,
+          const fs::path& target,
+          const std::vector<std::string>& names) {
+    int out[2];
+    if (pipe(out) != 0) {
+      return;
+    }
+    std::vector<std::string> words = {program.string(), dir.string(), target.string()};
+    words.insert(words.end(), names.begin(), names.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      std::vector<char*> argv;
+      for (std::string& word : words) {
+        argv.push_back(word.data());
+      }
+      argv.push_back(nullptr);
+      if (setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+          setresuid(kNobody, kNobody, kNobody) == 0) {
+        execv(argv[0], argv.data());
+      }
+      _exit(127);
+    }
+    close(out[1]);
+    output_ = fdopen(out[0], "r");
+    char line[64] = {};
+    ready_ = output_ != nullptr && std::fgets(line, sizeof line, output_) != nullptr &&
+             std::string(line) == "ready\n";
+  }
+
+  ~Swapper() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (output_ != nullptr) {
+      std::fclose(output_);
+    }
+  }
+
+  bool ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::FILE* output_ = nullptr;
+  bool ready_ = false;
+};
+
+class SharedTempTest : public sandbox::ConfigSandbox {
+ protected:
+  void SetUp() override {
+    ConfigSandbox::SetUp();
+    if (geteuid() != 0) {
+      GTEST_SKIP() << "needs root to run the second user";
+    }
+    // World-writable without the sticky bit: anyone may rename or remove anyone's entries.
+    temp_ = dir() / "shared-temp";
+    fs::create_directories(temp_);
+    ASSERT_EQ(chmod(temp_.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
+    // The swapper where the second user may run it.
+    swapper_ = dir() / "quince-name-swapper";
+    fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "quince-name-swapper",
+                  swapper_);
+    ASSERT_EQ(chmod(swapper_.c_str(), 0755), 0);
+    victim_ = dir() / "victim.txt";
+    WriteFile("victim.txt", "precious\n");
+    setenv("TEMP", temp_.c_str(), 1);
+    setenv("QUINCE_STANDIN_LOG", (dir() / "standin.log").c_str(), 1);
+    UI_ResetDesktop();
+    screen_ = std::make_unique<ScopedScreen>();
+    ASSERT_TRUE(screen_->ok());
+    SETUP_SetGame(SETUP_GameTable()[0]);
+    SetArgs({"quince-setup", "-game", "murk", "-nogui"});
+    InitConfigQuietly();
+  }
+
+  void TearDown() override {
+    UI_ResetDesktop();
+    screen_.reset();
+    unsetenv("TEMP");
+    unsetenv("QUINCE_STANDIN_LOG");
+    ConfigSandbox::TearDown();
+  }
+
+  fs::path temp_;
+  fs::path swapper_;
+  fs::path victim_;
+
+ private:
+  std::unique_ptr<ScopedScreen> screen_;
+};
+
+// Each temporary copy and the response file are written through the descriptor their exclusive
+// creation returned: the swapped-away files hold what the tool wrote, the user's file is
+// untouched, and the tool removes only the links left under its names.
+TEST_F(SharedTempTest, SwappedNamesNeverRedirectTheWritesToTheUsersFile) {
+  const std::vector<std::string> names = {"tmp.cfg", "extratmp.cfg", "porcelai.rsp"};
+  Swapper swapper(swapper_, temp_, victim_, names);
+  ASSERT_TRUE(swapper.ready());
+  SETUP_MouseVariables().mouse_sensitivity = 9;
+  for (int round = 0; round < 7; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    SETUP_TestControls();
+    EXPECT_EQ(ReadFile(victim_), "precious\n");
+    struct stat info {};
+    ASSERT_EQ(lstat(victim_.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    // The swap took place, and the tool's own content went into its own files.
+    ASSERT_TRUE(fs::exists(temp_ / "tmp.cfg.taken"));
+    EXPECT_NE(ReadFile(temp_ / "tmp.cfg.taken").find("mouse_sensitivity             9\n"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(temp_ / "extratmp.cfg.taken").find("fullscreen "), std::string::npos);
+    EXPECT_EQ(ReadFile(temp_ / "porcelai.rsp.taken"),
+              "-testcontrols\n-config \"" + (temp_ / "tmp.cfg").string() + "\"\n-extraconfig \"" +
+                  (temp_ / "extratmp.cfg").string() + "\"\n");
+    for (const std::string& name : names) {
+      EXPECT_FALSE(fs::is_symlink(temp_ / name)) << name;
+      fs::remove(temp_ / (name + ".taken"));
+    }
+  }
+}
+
+}  // namespace
