@@ -15,12 +15,14 @@ enum class PlatformFileMode { Binary, Text };
 // A FIFO, socket or device is refused exactly like a missing file: null, errno ENOENT.
 std::FILE* PLATFORM_OpenForReading(const std::string& path, PlatformFileMode mode);
 
-// Writes `content` as the file `path`, following links to the file they name. Whatever happens,
-// the target holds either its old content or the new content in full:
-// - a regular file with one name is replaced by a new file written beside it, which takes over
-//   its owner, group and mode; scratch files of saves that were killed are removed later;
+// Writes `content` as the file `path`, following links to the file they name:
+// - a regular file with one name (or a new file) is replaced by a complete new file written
+//   beside it, which takes over its owner, group and mode: whenever the process dies, the target
+//   holds its old content or the new content in full; scratch files left by saves that were
+//   killed are removed by a later save in that directory;
 // - a regular file that has further hard links, whose owner cannot be carried over, or whose
-//   directory takes no new entries is written in place (then not atomically);
+//   directory takes no new entries is written in place: every name and attribute stays, a full
+//   disk leaves the old content, but a save killed half-way may leave a mixture;
 // - a character device (such as /dev/null) is written in place; a FIFO, socket, block device or
 //   directory is left alone;
 // - a link that leads to itself, or a chain too long to follow, is left alone.

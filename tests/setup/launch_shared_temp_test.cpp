@@ -1,10 +1,13 @@
 // The controls test and the response file in a shared temporary directory that another user may
 // write and that is not sticky: a second user swaps each new name for a link to the user's own
-// file the moment it appears (inotify), and the user's file must never be written.
+// file the moment it appears (inotify), and the user's file must never be written. And in a
+// temporary directory on a full disk: copies that cannot be written whole are not handed to the
+// game.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "setup/mouse.h"
 #include "setup/startup.h"
 #include "support/headless.h"
+#include "support/scratch_files.h"
 #include "ui/window.h"
 
 namespace {
@@ -156,6 +161,26 @@ TEST_F(SharedTempTest, SwappedNamesNeverRedirectTheWritesToTheUsersFile) {
       fs::remove(temp_ / (name + ".taken"));
     }
   }
+}
+
+// The temporary directory is a full tmpfs: the exclusive files can be made, their content cannot
+// be written. The game is not started, the user is told, and nothing is left behind.
+TEST_F(SharedTempTest, CopiesThatCannotBeWrittenWholeAreNotHandedToTheGame) {
+  ASSERT_TRUE(scratch::PrivateMounts());
+  ASSERT_EQ(mount("tmpfs", temp_.c_str(), "tmpfs", 0, "size=16k,mode=0777"), 0);
+  {
+    std::ofstream filler(temp_ / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  SETUP_TestControls();
+  EXPECT_FALSE(fs::exists(dir() / "standin.log"));
+  EXPECT_EQ(scratch::Entries(temp_), std::vector<std::string>{"filler"});
+  ASSERT_NE(UI_TopWindow(), nullptr);
+  EXPECT_EQ(UI_TopWindow()->title, "Error");
+  EXPECT_EQ(ReadFile(victim_), "precious\n");
+  umount2(temp_.c_str(), MNT_DETACH);
 }
 
 }  // namespace
