@@ -2,6 +2,7 @@
 # per name, the icon in the icon theme, the manual page, the help pages and the documents;
 # `cpack -G DEB` makes a Debian package of the same files (cmake/package-debian.cmake).
 
+include(${CMAKE_CURRENT_LIST_DIR}/package-windows.cmake)
 # The documents go under the package's name, not the CMake project's.
 set(CMAKE_INSTALL_DOCDIR "share/doc/quince-setup" CACHE PATH "Documentation directory")
 include(GNUInstallDirs)

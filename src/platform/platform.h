@@ -1,6 +1,7 @@
 // Operating-system services that differ by system; the only layer that calls the OS directly.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,3 +94,9 @@ bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address);
 // Whether a native file dialog exists; none does on the supported systems, so file selectors
 // behave as text input boxes.
 bool PLATFORM_HasFileDialog();
+
+// The stream for what the program prints on request (its version, its usage): standard output,
+// except where that goes nowhere. A windowed Windows program has no console of its own, so
+// when its standard output is not redirected to a file or pipe, the console of the program
+// that started it (a command prompt) is attached, if that has one, and a stream on it returned.
+std::FILE* PLATFORM_ConsoleOutput();

@@ -297,3 +297,7 @@ std::vector<std::string> PLATFORM_SharedDataDirectories() {
   add("/usr/share");
   return bases;
 }
+
+std::FILE* PLATFORM_ConsoleOutput() {
+  return stdout;
+}

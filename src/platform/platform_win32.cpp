@@ -3,8 +3,12 @@
 #include "platform/wide_path.h"
 
 #include <shellapi.h>
+// _open_osfhandle and _fdopen: a C stream on a system handle.
+#include <fcntl.h>
+#include <io.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/command_line.h"
@@ -201,4 +205,44 @@ bool PLATFORM_HasFileDialog() {
 
 std::vector<std::string> PLATFORM_SharedDataDirectories() {
   return {};
+}
+
+namespace {
+
+std::FILE* OpenConsoleOutput() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN) {
+    return stdout;
+  }
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+    return stdout;
+  }
+  // The C runtime's stdout was set up at start, with nothing behind it, and some runtimes
+  // (Wine's) refuse to reopen such a stream: a stream of its own on the console instead.
+  const HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) {
+    return stdout;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_TEXT);
+  std::FILE* stream = fd >= 0 ? _fdopen(fd, "w") : nullptr;
+  if (stream == nullptr) {
+    if (fd >= 0) {
+      _close(fd);
+    } else {
+      CloseHandle(console);
+    }
+    return stdout;
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, console);
+  return stream;
+}
+
+}  // namespace
+
+std::FILE* PLATFORM_ConsoleOutput() {
+  // A console is attached once; later calls write to the same stream.
+  static std::FILE* const stream = OpenConsoleOutput();
+  return stream;
 }

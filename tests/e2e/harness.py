@@ -115,11 +115,7 @@ class Sandbox:
         self.tools = []
         for d in (self.bin, self.work, self.temp, self.home, self.empty):
             os.makedirs(d, exist_ok=True)
-        shutil.copy2(os.path.join(build_dir(), "quince-setup"),
-                     os.path.join(self.bin, "quince-setup"))
-        # Installed the same way as the real thing: the per-game names lead to one program.
-        for game in GAMES:
-            os.symlink("quince-setup", os.path.join(self.bin, "quince-%s-setup" % game))
+        self.install_tool()
         for name in GAME_EXECUTABLES:
             self.install_game(name)
         self.env = {k: v for k, v in os.environ.items()
@@ -135,6 +131,17 @@ class Sandbox:
         })
 
     # -- the installation ------------------------------------------------------------------
+
+    def install_tool(self):
+        shutil.copy2(os.path.join(build_dir(), "quince-setup"),
+                     os.path.join(self.bin, "quince-setup"))
+        # Installed the same way as the real thing: the per-game names lead to one program.
+        for game in GAMES:
+            os.symlink("quince-setup", os.path.join(self.bin, "quince-%s-setup" % game))
+
+    def command(self, program, args):
+        """The command line that starts one of the installed programs."""
+        return [os.path.join(self.bin, program), *args]
 
     def install_game(self, name):
         path = os.path.join(self.bin, name)
@@ -197,11 +204,11 @@ class Sandbox:
 
     def run(self, *args, program="quince-setup", timeout=EXIT_TIMEOUT):
         """Runs the tool to its end without a window (e.g. with -nogui or -version)."""
-        return subprocess.run([os.path.join(self.bin, program), *args], cwd=self.work,
+        return subprocess.run(self.command(program, args), cwd=self.work,
                               env=self.env, capture_output=True, text=True, timeout=timeout)
 
     def start(self, *args, program="quince-setup"):
-        tool = Tool(self, [os.path.join(self.bin, program), *args])
+        tool = Tool(self, self.command(program, args))
         self.tools.append(tool)
         return tool
 

@@ -38,8 +38,7 @@ def peers(tmp_path):
 
 def open_join_dialog(sandbox, argv_wrapper=list):
     sandbox.add_data_files(*DATA_FILES)
-    tool = sandbox.start_program(argv_wrapper([os.path.join(sandbox.bin, "quince-setup"),
-                                               "-game", "murk"]))
+    tool = sandbox.start_program(argv_wrapper(sandbox.command("quince-setup", ["-game", "murk"])))
     tool.wait_text("Main Menu")
     tool.click_text("Join a Network Game")
     screen = tool.wait_text("Join multiplayer game")
