@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,26 +143,45 @@ TEST_F(SharedTempTest, SwappedNamesNeverRedirectTheWritesToTheUsersFile) {
   Swapper swapper(swapper_, temp_, victim_, names);
   ASSERT_TRUE(swapper.ready());
   SETUP_MouseVariables().mouse_sensitivity = 9;
-  for (int round = 0; round < 7; ++round) {
+  const std::string response = "-testcontrols\n-config \"" + (temp_ / "tmp.cfg").string() +
+                               "\"\n-extraconfig \"" + (temp_ / "extratmp.cfg").string() + "\"\n";
+  const std::map<std::string, std::string> written = {
+      {"tmp.cfg", "mouse_sensitivity             9\n"},
+      {"extratmp.cfg", "fullscreen "},
+      {"porcelai.rsp", response},
+  };
+  // The swapper is another process: on a busy machine a round may end before it acts on a name.
+  // Such a round shows nothing, so rounds go on until every name was swapped a few times.
+  std::map<std::string, int> swaps;
+  auto swapped_enough = [&] {
+    for (const std::string& name : names) {
+      if (swaps[name] < 3) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int round = 0; round < 60 && !swapped_enough(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     SETUP_TestControls();
     EXPECT_EQ(ReadFile(victim_), "precious\n");
     struct stat info {};
     ASSERT_EQ(lstat(victim_.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
-    // The swap took place, and the tool's own content went into its own files.
-    ASSERT_TRUE(fs::exists(temp_ / "tmp.cfg.taken"));
-    EXPECT_NE(ReadFile(temp_ / "tmp.cfg.taken").find("mouse_sensitivity             9\n"),
-              std::string::npos);
-    EXPECT_NE(ReadFile(temp_ / "extratmp.cfg.taken").find("fullscreen "), std::string::npos);
-    EXPECT_EQ(ReadFile(temp_ / "porcelai.rsp.taken"),
-              "-testcontrols\n-config \"" + (temp_ / "tmp.cfg").string() + "\"\n-extraconfig \"" +
-                  (temp_ / "extratmp.cfg").string() + "\"\n");
     for (const std::string& name : names) {
+      // Where the swap took place, the tool's own content went into its own file.
+      const fs::path taken = temp_ / (name + ".taken");
+      if (fs::exists(taken)) {
+        ++swaps[name];
+        EXPECT_NE(ReadFile(taken).find(written.at(name)), std::string::npos) << name;
+        fs::remove(taken);
+      }
       EXPECT_FALSE(fs::is_symlink(temp_ / name)) << name;
-      fs::remove(temp_ / (name + ".taken"));
     }
   }
+  EXPECT_TRUE(swapped_enough()) << "tmp.cfg " << swaps["tmp.cfg"] << ", extratmp.cfg "
+                                << swaps["extratmp.cfg"] << ", porcelai.rsp "
+                                << swaps["porcelai.rsp"];
 }
 
 // The temporary directory is a full tmpfs: the exclusive files can be made, their content cannot
