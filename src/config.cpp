@@ -1,5 +1,6 @@
 // Configuration store: both variable tables, binding, the file format and the directories.
 #include "config.h"
+#include "config_seam.h"
 
 #include <cctype>
 #include <cerrno>

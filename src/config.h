@@ -103,5 +103,3 @@ const ConfigFile& CFG_ExtraFile();
 // Tests: forgets every binding, scan code read, path, file name and the configuration
 // directory; the tables return to their unbound state.
 void CFG_Reset();
-// Tests: sets the configuration directory prefix without creating anything.
-void CFG_SetConfigDirForTests(const std::string& dir);

@@ -23,6 +23,7 @@
 
 #include "args.h"
 #include "config.h"
+#include "config_seam.h"
 #include "platform/files_test_seam.h"
 #include "support/scratch_files.h"
 #include "support/captured_output.h"

@@ -12,6 +12,7 @@
 
 #include "args.h"
 #include "config.h"
+#include "config_seam.h"
 #include "support/captured_output.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Tests of the configuration store: file format, key scan codes, shared storage, safe saving,
 // paths and the save-game and music-pack directories.
 #include "config.h"
+#include "config_seam.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

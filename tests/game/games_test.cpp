@@ -14,6 +14,7 @@
 
 #include "args.h"
 #include "config.h"
+#include "config_seam.h"
 
 namespace fs = std::filesystem;
 
