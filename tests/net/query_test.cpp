@@ -547,17 +547,17 @@ TEST_F(QueryTest, PingIsTakenWhenTheAnswerArrivedNotWhenAPollReadsIt) {
 class HandResolver {
  public:
   static std::optional<NetEndpoint> LookUp(const NetAddressText& text) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    asked_.push_back(text.host);
-    const bool released = changed_.wait_for(lock, std::chrono::seconds(30), [&] {
-      return release_all_ || answers_.count(text.host) != 0;
+    std::unique_lock<std::mutex> lock(S().mutex);
+    S().asked.push_back(text.host);
+    const bool released = S().changed.wait_for(lock, std::chrono::seconds(30), [&] {
+      return S().release_all || S().answers.count(text.host) != 0;
     });
     if (!released) {
-      held_too_long_ = true;
+      S().held_too_long = true;
       return std::nullopt;
     }
-    const auto answer = answers_.find(text.host);
-    if (answer == answers_.end() || !answer->second) {
+    const auto answer = S().answers.find(text.host);
+    if (answer == S().answers.end() || !answer->second) {
       return std::nullopt;
     }
     NetEndpoint endpoint = *answer->second;
@@ -566,24 +566,25 @@ class HandResolver {
   }
   // The host answers with 127.0.0.1, or with no address.
   static void Release(const std::string& host, bool resolves = true) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    answers_[host] = resolves ? NET_SDL_NumericEndpoint({"127.0.0.1", 0}).endpoint : std::nullopt;
-    changed_.notify_all();
+    const std::lock_guard<std::mutex> lock(S().mutex);
+    S().answers[host] =
+        resolves ? NET_SDL_NumericEndpoint({"127.0.0.1", 0}).endpoint : std::nullopt;
+    S().changed.notify_all();
   }
   static void Install() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    answers_.clear();
-    asked_.clear();
-    release_all_ = false;
-    held_too_long_ = false;
+    const std::lock_guard<std::mutex> lock(S().mutex);
+    S().answers.clear();
+    S().asked.clear();
+    S().release_all = false;
+    S().held_too_long = false;
     NET_SetLookupForTests(LookUp);
   }
   // Lets every held lookup end without an address, so that no worker is left waiting.
   static void Uninstall() {
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      release_all_ = true;
-      changed_.notify_all();
+      const std::lock_guard<std::mutex> lock(S().mutex);
+      S().release_all = true;
+      S().changed.notify_all();
     }
     NET_SetLookupForTests(nullptr);
   }
@@ -591,8 +592,8 @@ class HandResolver {
   static bool WaitAsked(std::size_t count) {
     for (int i = 0; i < 2000; ++i) {
       {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (asked_.size() >= count) {
+        const std::lock_guard<std::mutex> lock(S().mutex);
+        if (S().asked.size() >= count) {
           return true;
         }
       }
@@ -601,17 +602,25 @@ class HandResolver {
     return false;
   }
   static bool HeldTooLong() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return held_too_long_;
+    const std::lock_guard<std::mutex> lock(S().mutex);
+    return S().held_too_long;
   }
 
  private:
-  static inline std::mutex mutex_;
-  static inline std::condition_variable changed_;
-  static inline std::map<std::string, std::optional<NetEndpoint>> answers_;
-  static inline std::vector<std::string> asked_;
-  static inline bool release_all_ = false;
-  static inline bool held_too_long_ = false;
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, std::optional<NetEndpoint>> answers;
+    std::vector<std::string> asked;
+    bool release_all = false;
+    bool held_too_long = false;
+  };
+  // Never destroyed: a detached worker released at the end of a test may still be on its way out
+  // of LookUp when the process exits and runs the destructors of statics.
+  static State& S() {
+    static State& state = *new State;
+    return state;
+  }
 };
 
 class QueryNameTest : public QueryTest {
