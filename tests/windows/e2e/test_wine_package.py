@@ -27,10 +27,15 @@ def expected_names():
                                        "fonts/COPYING.misc-fixed", "fonts/PROVENANCE",
                                        "licences/SDL2.txt", "licences/SDL2_net.txt"]
     names += [n for n in ("LICENSE", "LICENCE", "COPYING") if os.path.exists(os.path.join(REPO, n))]
+    # The help pages, as the documentation ships them.
+    help_dir = os.path.join(REPO, "data", "help")
+    for root, _, files in os.walk(help_dir):
+        names += ["help/" + os.path.relpath(os.path.join(root, f), help_dir).replace(os.sep, "/")
+                  for f in files]
     return sorted(names)
 
 
-def test_package_holds_the_programs_their_dlls_readme_and_licences():
+def test_package_holds_the_programs_their_dlls_readme_licences_and_help():
     with zipfile.ZipFile(wine.package_path()) as archive:
         names = [n for n in archive.namelist() if not n.endswith("/")]
     top = "quince-setup-5.7.2-win64/"
