@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config.h"
+#include "config_seam.h"
 #include "fuzz_support.h"
 
 namespace {

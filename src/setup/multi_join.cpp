@@ -33,6 +33,9 @@ namespace {
 // The first poll runs at once; after each, the loop sleeps until the search's next deadline, and
 // an answer or a name's address wakes it earlier (NET_QuerySetWakeHook).
 constexpr int kFirstPollMs = 1;
+// The browser looks at least this often even without a wake-up: an answer whose wake-up was lost
+// or late must not wait unread until its server's resend falls due.
+constexpr int kLongestSleepMs = 100;
 // The description column: player counts and description together, cut to this many characters.
 constexpr int kDescriptionLength = 46;
 
@@ -143,7 +146,8 @@ void PollBrowser(void* user_data) {
   auto* table = static_cast<UiTable*>(user_data);
   if (NET_QueryPoll(AddResultRow, table)) {
     // A period of 0 would mean no deadline at all.
-    UI_SetTicker(PollBrowser, table, std::max(1, static_cast<int>(NET_QueryTimeUntilDue())));
+    const int until_due = static_cast<int>(NET_QueryTimeUntilDue());
+    UI_SetTicker(PollBrowser, table, std::clamp(until_due, 1, kLongestSleepMs));
     return;
   }
   StopPolling();
