@@ -163,10 +163,12 @@ void RemoveStaleScratch(const std::wstring& directory) {
 Outcome ReplaceBeside(const std::wstring& target, std::string_view bytes) {
   const std::wstring directory = DirectoryOf(target);
   RemoveStaleScratch(directory);
+  std::string scratch_name;
   std::wstring scratch;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < kNameAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    scratch = directory + L"\\" + PLATFORM_Widen(ScratchName(GetCurrentProcessId()));
+    scratch_name = ScratchName(GetCurrentProcessId());
+    scratch = directory + L"\\" + PLATFORM_Widen(scratch_name);
     handle = CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -185,6 +187,9 @@ Outcome ReplaceBeside(const std::wstring& target, std::string_view bytes) {
   bool written = WriteAll(handle, bytes);
   written = FlushFileBuffers(handle) != 0 && written;
   written = CloseHandle(handle) != 0 && written;
+  if (written && State().before_rename != nullptr) {
+    State().before_rename(scratch_name);
+  }
   if (!written || !MoveFileExW(scratch.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(scratch.c_str());

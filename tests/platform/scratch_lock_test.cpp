@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/files_test_seam.h"
@@ -78,6 +80,20 @@ int ExitStatus(pid_t child) {
     return -2;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a child: goes on as the first process of a new PID namespace; the child itself waits for it
+// and exits with its status.
+void EnterPidNamespace() {
+  if (unshare(CLONE_NEWPID) != 0) {
+    _exit(80);
+  }
+  const pid_t init = fork();
+  if (init != 0) {
+    _exit(init < 0 ? 81 : ExitStatus(init));
+  }
+  // The namespace ends with the test's child: its first process goes, and every other with it.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
 struct HeldCase {
@@ -206,15 +222,7 @@ class HeldSaveTest : public ::testing::TestWithParam<HeldCase> {
   // its scratch file's name names a process that does not run for the test. Exits; returns only
   // when the namespace cannot be made.
   bool RunInNewPidNamespace(pid_t pid) {
-    if (unshare(CLONE_NEWPID) != 0) {
-      _exit(80);
-    }
-    const pid_t init = fork();
-    if (init != 0) {
-      _exit(init < 0 ? 81 : ExitStatus(init));
-    }
-    // The namespace ends with the test's child: its first process goes, and every other with it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    EnterPidNamespace();
     alarm(30);
     pid_t saver = 0;
     while ((saver = fork()) > 0 && saver < pid) {
@@ -264,6 +272,57 @@ TEST_P(HeldSaveTest, ScratchFileOfAKilledSaveIsRemovedByTheNextSave) {
   ASSERT_TRUE(SaveBeside());
   EXPECT_FALSE(fs::exists(dir() / *scratch)) << *scratch;
   EXPECT_EQ(ReadAll(target()), "old\n");
+}
+
+// Several processes save over and over into one directory, each onto its own file, with named
+// scratch files: every clean-up meets the others' scratch files in all their states (just made,
+// being written, being renamed). As root each process runs in a PID namespace of its own, so that
+// all their names carry the same process id. No save may fail, and every file ends whole.
+TEST(RacingSavesTest, SavesInOneDirectoryNeverRemoveOneAnothersScratchFiles) {
+  constexpr int kWriters = 6;
+  constexpr int kSaves = 100;
+  const fs::path dir =
+      fs::temp_directory_path() / ("quince-racing-saves-" + std::to_string(std::random_device()()));
+  fs::create_directories(dir);
+  const bool namespaces = geteuid() == 0;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(60);
+      if (namespaces) {
+        EnterPidNamespace();
+      }
+      PLATFORM_SetUnnamedScratchForTests(false);
+      const std::string target = (dir / ("file-" + std::to_string(w))).string();
+      for (int save = 0; save < kSaves; ++save) {
+        const std::string content =
+            "writer " + std::to_string(w) + " save " + std::to_string(save) + "\n";
+        if (!PLATFORM_SaveFile(target, content, PlatformFileMode::Binary)) {
+          _exit(10);
+        }
+      }
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    writers.push_back(child);
+  }
+  for (pid_t writer : writers) {
+    EXPECT_EQ(ExitStatus(writer), 0);
+  }
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected;
+  for (int w = 0; w < kWriters; ++w) {
+    expected.push_back("file-" + std::to_string(w));
+    EXPECT_EQ(ReadAll(dir / expected.back()),
+              "writer " + std::to_string(w) + " save " + std::to_string(kSaves - 1) + "\n");
+  }
+  EXPECT_EQ(names, expected);
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
