@@ -373,11 +373,11 @@ void RemoveStaleScratch(int directory) {
         !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
       continue;
     }
-    // For writing: only then is the lock exclusive among cleanups too, so that two of them never
-    // judge the same file at once.
-    const Descriptor file(
-        openat(directory, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    // Checked again once locked: another cleanup may have removed the file meanwhile and a new
+    // For writing: only then is the lock exclusive among clean-ups too, so that two of them
+    // never judge the same file at once.
+    const Descriptor file(openat(directory, entry->d_name,
+                                 O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Checked again once locked: another clean-up may have removed the file meanwhile and a new
     // save taken its name.
     if (file.get() >= 0 && StillNamed(directory, entry->d_name, file.get()) &&
         LockWhole(file.get()) && StillNamed(directory, entry->d_name, file.get())) {
@@ -387,9 +387,9 @@ void RemoveStaleScratch(int directory) {
   closedir(entries);
 }
 
-// Takes the lock on a new scratch file under `name`; false when a cleanup got to the file between
-// its creation and the lock, and removes it. A system without these locks lets no cleanup take
-// one either, so the file is safe there without it.
+// Takes the lock on a new scratch file under `name`; false when a clean-up got to the file between
+// its creation and the lock (that clean-up removes it). A system without these locks lets no
+// clean-up take one either, so the file is safe there without it.
 bool HoldScratch(int fd, int directory, const std::string& name) {
   if (!LockWhole(fd)) {
     return errno != EAGAIN && errno != EACCES;
@@ -406,8 +406,8 @@ int CreateScratch(int directory, std::string& name) {
   if (State().unnamed_scratch && can_link) {
     const int fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      // Held from before it has a name, so that no cleanup ever sees it unlocked; where the
-      // system has no such lock no cleanup takes one.
+      // Held from before it has a name, so that no clean-up ever sees it unlocked; where the
+      // system has no such lock no clean-up takes one.
       LockWhole(fd);
       return fd;
     }
