@@ -2,10 +2,12 @@
 #include "system.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "args.h"
+#include "state_reset.h"
 #include "system_sdl.h"
 #include "version.h"
 
@@ -13,24 +15,25 @@ namespace {
 
 struct SystemState {
   bool in_error = false;  // set on the first entry into I_Error, never cleared
-  bool clock_started = false;
-  std::uint32_t clock_base = 0;
 };
 
-SystemState g_system;
+SystemState& State() {
+  return STATE_Module<SystemState, ResetOrder::kCore>();
+}
 
 }  // namespace
 
 const char* const I_VERSION_TEXT = "Quince Murk " QUINCE_VERSION;
 
 void I_Error(const char* format, ...) {
-  if (g_system.in_error) {
+  SystemState& state = State();
+  if (state.in_error) {
     std::fputs("Warning: recursive call to I_Error detected.\n", stderr);
     std::fflush(stderr);
     // At once: this may run inside the first error's exit handlers.
     std::_Exit(-1);
   }
-  g_system.in_error = true;
+  state.in_error = true;
 
   std::va_list args;
   va_start(args, format);
@@ -61,10 +64,19 @@ void* I_Realloc(void* block, std::size_t size) {
 }
 
 std::uint32_t I_ElapsedMilliseconds() {
-  const std::uint32_t now = I_Ticks();
-  if (!g_system.clock_started) {
-    g_system.clock_started = true;
-    g_system.clock_base = now;
+  // The base is no module state: the socket watch reads the clock on its own thread, which may
+  // run on through a test's reset and to the end of the process. A function-local constant is
+  // set exactly once, by whichever thread asks first, while the others wait for it. Its reading
+  // happens in there too, because SDL starts its own tick count lazily as well when SDL has not
+  // been initialised, as in tests.
+  bool first = false;
+  static const std::uint32_t base = [&first] {
+    first = true;
+    return I_Ticks();
+  }();
+  if (first) {
+    return 0;
   }
-  return now - g_system.clock_base;
+  // Every later reading comes after the base's; the ticks wrap, the difference does not.
+  return I_Ticks() - base;
 }

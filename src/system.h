@@ -18,7 +18,7 @@ extern const char* const I_VERSION_TEXT;
 // cannot be had.
 void* I_Realloc(void* block, std::size_t size);
 
-// Milliseconds since the first call (which returns 0).
+// Milliseconds since the first call (which returns 0). Any thread may call it.
 std::uint32_t I_ElapsedMilliseconds();
 
 // SDL's per-user writable directory for `org`/`app`, ending in a separator; none on failure.

@@ -521,8 +521,9 @@ pid_t DeadProcess() {
 
 struct ScratchCase {
   const char* name;
-  std::function<pid_t()> owner_process;
-  bool other_user;  // the file belongs to another user (needs root)
+  std::function<pid_t()> owner_process;  // whose process id the file's name carries
+  bool other_user;                       // the file belongs to another user (needs root)
+  bool locked;                           // a writer holds the file's lock, as a running save does
   bool removed;
 };
 
@@ -533,9 +534,10 @@ void PrintTo(const ScratchCase& c, std::ostream* out) {
 class StaleScratchTest : public FileTargetsTest,
                          public ::testing::WithParamInterface<ScratchCase> {};
 
-// The next save in the directory removes this user's scratch files of processes that have gone,
-// and only those.
-TEST_P(StaleScratchTest, NextSaveRemovesOnlyThisUsersFilesOfEndedProcesses) {
+// The next save in the directory removes this user's scratch files that no writer holds, and only
+// those; the process id in the name decides nothing, since the process may run in another PID
+// namespace. (tests/platform/scratch_lock_test.cpp holds real saves in other namespaces.)
+TEST_P(StaleScratchTest, NextSaveRemovesOnlyThisUsersFilesThatNoWriterHolds) {
   const ScratchCase& c = GetParam();
   if (c.other_user && geteuid() != 0) {
     GTEST_SKIP() << "needs root to make another user's file";
@@ -545,8 +547,19 @@ TEST_P(StaleScratchTest, NextSaveRemovesOnlyThisUsersFilesOfEndedProcesses) {
   if (c.other_user) {
     ASSERT_EQ(chown((dir() / scratch).c_str(), kNobody, kNobody), 0);
   }
+  // An open-file-description lock conflicts with every other open of the file, this process's
+  // own included.
+  const int writer = open((dir() / scratch).c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (c.locked) {
+    ASSERT_EQ(fcntl(writer, F_OFD_SETLK, &lock), 0);
+  }
   Load(dir() / "main.cfg", dir() / "extra.cfg");
   SaveEdited();
+  close(writer);
   EXPECT_EQ(fs::exists(dir() / scratch), !c.removed);
   EXPECT_EQ(ReadBytes(dir() / "main.cfg"), SavedMain());
 }
@@ -554,9 +567,12 @@ TEST_P(StaleScratchTest, NextSaveRemovesOnlyThisUsersFilesOfEndedProcesses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     StaleScratchTest,
-    ::testing::Values(ScratchCase{"EndedProcess", DeadProcess, false, true},
-                      ScratchCase{"RunningProcess", [] { return getppid(); }, false, false},
-                      ScratchCase{"AnotherUsersEndedProcess", DeadProcess, true, false}),
+    ::testing::Values(
+        ScratchCase{"EndedProcess", DeadProcess, false, false, true},
+        ScratchCase{"RunningProcessHoldingIt", [] { return getppid(); }, false, true, false},
+        ScratchCase{"RunningProcessNotHoldingIt", [] { return getppid(); }, false, false, true},
+        ScratchCase{"EndedProcessButHeld", DeadProcess, false, true, false},
+        ScratchCase{"AnotherUsersEndedProcess", DeadProcess, true, false, false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <latch>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "args.h"
@@ -86,6 +89,34 @@ TEST(SystemClock, FirstCallIsZeroThenNeverGoesBack) {
     last = now;
   }
   EXPECT_LE(last, SDL_GetTicks());
+}
+
+// The clock's first calls come from several threads at once, as when the socket watch reads it
+// before the main loop ever has: none may see a time from before the base or one torn by it.
+TEST(SystemClock, FirstCallsFromManyThreadsAgreeOnOneStart) {
+  constexpr int kThreads = 8;
+  std::latch start(kThreads);
+  std::vector<std::vector<std::uint32_t>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < 2000; ++i) {
+        seen[t].push_back(I_ElapsedMilliseconds());
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  const std::uint32_t ticks = SDL_GetTicks();
+  std::uint32_t first = UINT32_MAX;
+  for (const std::vector<std::uint32_t>& values : seen) {
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_LE(values.back(), ticks);
+    first = std::min(first, values.front());
+  }
+  EXPECT_EQ(first, 0u);
 }
 
 TEST(SystemSdl, PreferenceDirectoryIsMadeUnderTheUsersDataDirectory) {

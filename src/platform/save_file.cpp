@@ -14,7 +14,6 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,9 +28,12 @@ namespace {
 constexpr std::string_view kScratchPrefix = ".quince-tmp-";
 constexpr int kNameAttempts = 100;
 
+// Below the core, so not behind its module-state accessor: the counter only keeps names apart
+// and the test switches are set by each test that uses them.
 struct SaveState {
   int counter = 0;
   bool unnamed_scratch = true;
+  void (*before_rename)(const std::string& scratch) = nullptr;
 };
 
 SaveState& State() {
@@ -65,6 +67,10 @@ std::optional<unsigned long> ScratchOwner(std::string_view name) {
 
 void PLATFORM_SetUnnamedScratchForTests(bool enabled) {
   State().unnamed_scratch = enabled;
+}
+
+void PLATFORM_SetBeforeScratchRenameForTests(void (*hook)(const std::string& scratch)) {
+  State().before_rename = hook;
 }
 
 #ifdef _WIN32
@@ -157,10 +163,12 @@ void RemoveStaleScratch(const std::wstring& directory) {
 Outcome ReplaceBeside(const std::wstring& target, std::string_view bytes) {
   const std::wstring directory = DirectoryOf(target);
   RemoveStaleScratch(directory);
+  std::string scratch_name;
   std::wstring scratch;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < kNameAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    scratch = directory + L"\\" + PLATFORM_Widen(ScratchName(GetCurrentProcessId()));
+    scratch_name = ScratchName(GetCurrentProcessId());
+    scratch = directory + L"\\" + PLATFORM_Widen(scratch_name);
     handle = CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -179,6 +187,9 @@ Outcome ReplaceBeside(const std::wstring& target, std::string_view bytes) {
   bool written = WriteAll(handle, bytes);
   written = FlushFileBuffers(handle) != 0 && written;
   written = CloseHandle(handle) != 0 && written;
+  if (written && State().before_rename != nullptr) {
+    State().before_rename(scratch_name);
+  }
   if (!written || !MoveFileExW(scratch.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(scratch.c_str());
@@ -320,12 +331,31 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
-bool ProcessIsRunning(unsigned long pid) {
-  return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+// Whole-file advisory locks held by an open file description, not by a process: every process
+// that shares the directory sees them, whatever its PID namespace or user, and they go with the
+// writer's last descriptor of the file, however the writer ended.
+bool LockWhole(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;  // from 0 for length 0: the whole file, however long it grows
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// Removes the scratch files of this user's saves that were killed before their rename: their
-// process no longer runs. Another user's are theirs to keep.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` in `directory` is the file open as `fd`.
+bool StillNamed(int directory, const char* name, int fd) {
+  struct stat named {};
+  struct stat opened {};
+  return fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &opened) == 0 &&
+         SameFile(named, opened);
+}
+
+// Removes this user's scratch files of saves that ended before their rename: a save holds the
+// lock on its scratch file until the rename, so a scratch file that can be locked has no writer.
+// Another user's are theirs to remove.
 void RemoveStaleScratch(int directory) {
   const int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) {
@@ -336,19 +366,35 @@ void RemoveStaleScratch(int directory) {
     close(listing);
     return;
   }
-  const unsigned long self = static_cast<unsigned long>(getpid());
   while (const dirent* entry = readdir(entries)) {
-    const std::optional<unsigned long> pid = ScratchOwner(entry->d_name);
-    if (!pid || *pid == self || ProcessIsRunning(*pid)) {
+    struct stat info {};
+    if (!ScratchOwner(entry->d_name) ||
+        fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
       continue;
     }
-    struct stat info {};
-    if (fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
+    // For writing: only then is the lock exclusive among clean-ups too, so that two of them
+    // never judge the same file at once.
+    const Descriptor file(openat(directory, entry->d_name,
+                                 O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Checked again once locked: another clean-up may have removed the file meanwhile and a new
+    // save taken its name.
+    if (file.get() >= 0 && StillNamed(directory, entry->d_name, file.get()) &&
+        LockWhole(file.get()) && StillNamed(directory, entry->d_name, file.get())) {
       unlinkat(directory, entry->d_name, 0);
     }
   }
   closedir(entries);
+}
+
+// Takes the lock on a new scratch file under `name`; false when a clean-up got to the file between
+// its creation and the lock (that clean-up removes it). A system without these locks lets no
+// clean-up take one either, so the file is safe there without it.
+bool HoldScratch(int fd, int directory, const std::string& name) {
+  if (!LockWhole(fd)) {
+    return errno != EAGAIN && errno != EACCES;
+  }
+  return StillNamed(directory, name.c_str(), fd);
 }
 
 // A file without a name in `directory` when the system offers one (it then vanishes by itself
@@ -359,7 +405,13 @@ int CreateScratch(int directory, std::string& name) {
   static const bool can_link = access("/proc/self/fd", X_OK) == 0;
   if (State().unnamed_scratch && can_link) {
     const int fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+    if (fd >= 0) {
+      // Held from before it has a name, so that no clean-up ever sees it unlocked; where the
+      // system has no such lock no clean-up takes one.
+      LockWhole(fd);
+      return fd;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return fd;
     }
   }
@@ -369,10 +421,13 @@ int CreateScratch(int directory, std::string& name) {
     // 0666 before the umask: a new configuration file gets the user's usual permissions.
     const int fd =
         openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      if (fd < 0) {
-        name.clear();
-      }
+    if (fd >= 0 && HoldScratch(fd, directory, name)) {
+      return fd;
+    }
+    if (fd >= 0) {
+      close(fd);
+    } else if (errno != EEXIST) {
+      name.clear();
       return fd;
     }
   }
@@ -451,8 +506,14 @@ Outcome ReplaceBeside(const std::string& target,
   }
   const bool unnamed = scratch.empty();
   if (!WriteAll(file.get(), content) || fsync(file.get()) != 0 ||
-      (unnamed && !NameScratch(file.get(), directory.get(), scratch)) ||
-      renameat(directory.get(), scratch.c_str(), directory.get(), name.c_str()) != 0) {
+      (unnamed && !NameScratch(file.get(), directory.get(), scratch))) {
+    discard();
+    return Outcome::Failed;
+  }
+  if (State().before_rename != nullptr) {
+    State().before_rename(scratch);
+  }
+  if (renameat(directory.get(), scratch.c_str(), directory.get(), name.c_str()) != 0) {
     discard();
     return Outcome::Failed;
   }
