@@ -44,9 +44,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/fonts/PROVENANCE DESTINATION ${CMAKE_INST
 file(GLOB quince_help_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/help/*.html
     ${CMAKE_SOURCE_DIR}/data/help/*.css)
 install(FILES ${quince_help_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
-# The music-pack folder's README.txt names this page by the help site's path, without a suffix.
-install(FILES ${CMAKE_SOURCE_DIR}/data/help/wiki/index.php/Digital_music_packs
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}/help/wiki/index.php)
 # On Linux the licences are in the Debian copyright file instead (cmake/package-debian.cmake).
 if(NOT UNIX OR APPLE)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
