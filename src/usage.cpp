@@ -72,9 +72,8 @@ constexpr std::string_view kUsageEnd =
     "directory, the program's directory, MURKWADDIR, MURKWADPATH and\n" PLATFORM_USAGE_DATA_PLACES
     ".\n"
     "The game (quince-murk" PLATFORM_EXECUTABLE_SUFFIX ", quince-veyloth" PLATFORM_EXECUTABLE_SUFFIX
-    ", quince-ulvar" PLATFORM_EXECUTABLE_SUFFIX ", quince-torvin" PLATFORM_EXECUTABLE_SUFFIX
-    ")\n"
-    "is started from the program's own directory.\n"
+    ", quince-ulvar" PLATFORM_EXECUTABLE_SUFFIX ",\nquince-torvin" PLATFORM_EXECUTABLE_SUFFIX
+    ") is started from the program's own directory.\n"
     "\n"
     "Exit status: 0 on success, 1 when a response file is missing, 255 (-1) on a\n"
     "fatal error or when the window cannot be opened.\n";
