@@ -38,15 +38,28 @@ while(quince_game_names)
   endif()
 endwhile()
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README without the links into the source tree that the package leaves out; on Windows as
+# README.txt, which Windows opens, with its section on Windows first.
+if(WIN32)
+  set(quince_readme ${CMAKE_BINARY_DIR}/install/README.txt)
+  set(quince_readme_system windows)
+else()
+  set(quince_readme ${CMAKE_BINARY_DIR}/install/README.md)
+  set(quince_readme_system linux)
+endif()
+add_custom_command(OUTPUT ${quince_readme}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${quince_readme}
+        -DSYSTEM=${quince_readme_system} -P ${CMAKE_SOURCE_DIR}/cmake/installed-readme.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/installed-readme.cmake
+    VERBATIM)
+add_custom_target(quince_installed_readme ALL DEPENDS ${quince_readme})
+add_dependencies(quince-setup quince_installed_readme)
+install(FILES ${quince_readme} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/fonts/PROVENANCE DESTINATION ${CMAKE_INSTALL_DOCDIR}/fonts)
 # The pages F1 opens when the help base is the installed one (QUINCE_HELP_BASE in CMakeLists.txt).
 file(GLOB quince_help_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/help/*.html
     ${CMAKE_SOURCE_DIR}/data/help/*.css)
 install(FILES ${quince_help_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/help)
-# The music-pack folder's README.txt names this page by the help site's path, without a suffix.
-install(FILES ${CMAKE_SOURCE_DIR}/data/help/wiki/index.php/Digital_music_packs
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}/help/wiki/index.php)
 # On Linux the licences are in the Debian copyright file instead (cmake/package-debian.cmake).
 if(NOT UNIX OR APPLE)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -61,8 +74,15 @@ if(UNIX AND NOT APPLE)
       ${CMAKE_SOURCE_DIR}/data/desktop/quince-setup.desktop ${quince_desktop_files}
       DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 
-  # The committed sizes are made from icon.png by data/icon/make_sizes.py.
-  foreach(size 16 32 48 64 128)
+  # What software centres list (AppStream), with the version written in.
+  configure_file(${CMAKE_SOURCE_DIR}/data/metainfo/quince-setup.metainfo.xml
+      ${CMAKE_BINARY_DIR}/install/metainfo/invalid.quince_murk.setup.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/install/metainfo/invalid.quince_murk.setup.metainfo.xml
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+  # The committed sizes are made from icon.png by data/icon/make_sizes.py, and the 256 px one
+  # from the drawing by data/icon/make_icon.py.
+  foreach(size 16 32 48 64 128 256)
     if(size EQUAL 128)
       set(icon ${CMAKE_SOURCE_DIR}/data/icon/icon.png)
     else()

@@ -15,6 +15,7 @@
 #include "args.h"
 #include "keycodes.h"
 #include "misc.h"
+#include "platform/file_address.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "state_reset.h"
@@ -334,8 +335,8 @@ static_assert(std::size(kExtraTable) == CFG_EXTRA_COUNT);
 // Values start in this column (counted from 0) for names of up to 29 characters.
 constexpr std::size_t kValueColumn = 30;
 
-// Where music packs are explained, below the help site's base address.
-constexpr const char* kMusicPackHelpPath = "wiki/index.php/Digital_music_packs";
+// Where music packs are explained, below the help base (a page like the windows' pages).
+constexpr const char* kMusicPackHelpPage = "music-packs";
 
 constexpr const char* kMusicPackReadme =
     "Extract music packs into this directory in .flac or .ogg format;\n"
@@ -761,12 +762,31 @@ void CFG_PrepareMusicPackDir() {
   CFG_SetValue("music_pack_path", dir.c_str());
 
   const std::string readme =
-      std::string(kMusicPackReadme) + "  <" + CFG_HelpBase() + kMusicPackHelpPath + ">\n\n";
+      std::string(kMusicPackReadme) + "  <" + CFG_HelpPageAddress(kMusicPackHelpPage) + ">\n\n";
   M_SaveBuffer(dir + PLATFORM_PATH_SEPARATOR + "README.txt", readme.data(), readme.size());
 }
 
-const char* CFG_HelpBase() {
-  return QUINCE_HELP_BASE;
+std::string CFG_HelpBase() {
+  if (*QUINCE_HELP_BASE != '\0') {
+    return QUINCE_HELP_BASE;
+  }
+  // No base was built in: the pages in the help folder beside the program, wherever it was
+  // unpacked, so that help works without a network.
+  const std::optional<std::string> dir = PLATFORM_ExecutableDirectory();
+  if (!dir) {
+    return std::string();
+  }
+  return PLATFORM_FileAddress(*dir + PLATFORM_PATH_SEPARATOR + "help");
+}
+
+std::string CFG_HelpPageAddress(std::string_view page) {
+  std::string address = CFG_HelpBase() + std::string(page);
+  // The installed pages are files named after the page, which a browser shows as a page only
+  // by their suffix; a help site serves them by name.
+  if (address.starts_with("file:")) {
+    address += ".html";
+  }
+  return address;
 }
 
 const ConfigFile& CFG_MainFile() {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -93,8 +94,14 @@ std::string CFG_SaveGameDir(const std::string& data_file_name);
 // directory, stores it in "music_pack_path" and writes its README.txt.
 void CFG_PrepareMusicPackDir();
 
-// Web address of the help site; each window's help page is this followed by its path.
-const char* CFG_HelpBase();
+// Base address of the help pages, ending in a slash: the one built in, or, when none was (the
+// Windows build), a file: address of the "help" folder beside the program. Each window's help
+// page is this followed by its page name.
+std::string CFG_HelpBase();
+
+// The address F1 opens for the help page named `page`: the base and the name, and ".html" after
+// it when the base names installed files (file:).
+std::string CFG_HelpPageAddress(std::string_view page);
 
 // Read-only views of both files (table, paths), for the windows and for tests.
 const ConfigFile& CFG_MainFile();

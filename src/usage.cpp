@@ -28,7 +28,7 @@ constexpr std::string_view kUsage =
     "  -cdrom               keep save games in the configuration directory\n"
     "  -port NUMBER         UDP port of network games (default 2342)\n"
     "  -nogui               report a fatal error on standard error only\n"
-    "  -response FILE, @FILE  read more arguments from FILE\n"
+    "  -response FILE       read more arguments from FILE; @FILE does the same\n"
     "  -version, --version  print the version and exit\n"
     "  -help, --help        print this help and exit\n"
     "Data files given by absolute path alone become -iwad, -merge and -deh options.\n"
@@ -41,25 +41,39 @@ constexpr std::string_view kUsage =
     "\n"
     "  TEXTSCREEN_FONT      font: small, normal, large or normal-highdpi\n"
     "  SDL_VIDEODRIVER      SDL video driver; wins over the stored video_driver\n"
-    "  TEMP                 directory of the files handed to the game (default .)\n"
+    "  " PLATFORM_USAGE_TEMP_VARIABLES
+    "directory of the files handed to the game (default .)\n"
     "  QUINCE_MASTER_SERVER HOST:PORT of the Internet master server\n"
     "\n"
-    "Files:\n"
-    "  default.cfg, quince-murk.cfg      Murk's main and extra configuration, in\n"
-    "                                    the working directory; likewise\n"
-    "  veyloth.cfg, quince-veyloth.cfg   for Veyloth,\n"
-    "  ulvar.cfg, quince-ulvar.cfg       Ulvar\n"
-    "  torvin.cfg, quince-torvin.cfg     and Torvin\n"
-    "  $TEMP/porcelai.rsp                the game's arguments while it runs\n"
-    "  $TEMP/tmp.cfg, $TEMP/extratmp.cfg the settings under test while it "
-    "runs\n" PLATFORM_USAGE_MUSIC_PACKS
+    "Files:\n";
+
+// The files' lines: a name, and what it is in the column after the longest names; a longer name
+// has its line to itself and the text goes under it.
+struct FileLine {
+  std::string_view name;
+  std::string_view what;
+};
+constexpr FileLine kFiles[] = {
+    {"default.cfg, quince-murk.cfg", "Murk's main and extra configuration, in"},
+    {"", "the working directory; likewise"},
+    {"veyloth.cfg, quince-veyloth.cfg", "for Veyloth,"},
+    {"ulvar.cfg, quince-ulvar.cfg", "Ulvar"},
+    {"torvin.cfg, quince-torvin.cfg", "and Torvin"},
+    {PLATFORM_USAGE_TEMP_DIR "porcelai.rsp", "the game's arguments while it runs"},
+    {PLATFORM_USAGE_TEMP_DIR "tmp.cfg, " PLATFORM_USAGE_TEMP_DIR "extratmp.cfg",
+     "the settings under test while it runs"},
+    {PLATFORM_USAGE_MUSIC_PACKS, PLATFORM_USAGE_MUSIC_PACKS_NOTE},
+};
+constexpr std::size_t kFileIndent = 2;
+constexpr std::size_t kFileColumn = 36;
+
+constexpr std::string_view kUsageEnd =
     "Game data files (murk.wad, veyloth.wad, ...) are searched in the working\n"
     "directory, the program's directory, MURKWADDIR, MURKWADPATH and\n" PLATFORM_USAGE_DATA_PLACES
     ".\n"
     "The game (quince-murk" PLATFORM_EXECUTABLE_SUFFIX ", quince-veyloth" PLATFORM_EXECUTABLE_SUFFIX
-    ", quince-ulvar" PLATFORM_EXECUTABLE_SUFFIX ", quince-torvin" PLATFORM_EXECUTABLE_SUFFIX
-    ")\n"
-    "is started from the program's own directory.\n"
+    ", quince-ulvar" PLATFORM_EXECUTABLE_SUFFIX ",\nquince-torvin" PLATFORM_EXECUTABLE_SUFFIX
+    ") is started from the program's own directory.\n"
     "\n"
     "Exit status: 0 on success, 1 when a response file is missing, 255 (-1) on a\n"
     "fatal error or when the window cannot be opened.\n";
@@ -90,5 +104,18 @@ std::string USAGE_Text() {
   text += USAGE_ProgramName();
   text += kUsageLine;
   text += kUsage;
+  for (const FileLine& line : kFiles) {
+    std::string name(kFileIndent, ' ');
+    name += line.name;
+    if (name.size() >= kFileColumn) {
+      text += name + "\n";
+      name.clear();
+    }
+    name.resize(kFileColumn, ' ');
+    text += name;
+    text += line.what;
+    text += '\n';
+  }
+  text += kUsageEnd;
   return text;
 }

@@ -669,7 +669,7 @@ TEST_F(ConfigTest, MusicPackDirectoryIsCreatedWithItsReadme) {
             "they will be automatically loaded based on filename to replace the\n"
             "in-game music with high quality versions.\n\n"
             "For more information check here:\n\n  <" +
-                std::string(CFG_HelpBase()) + "wiki/index.php/Digital_music_packs>\n\n");
+                CFG_HelpPageAddress("music-packs") + ">\n\n");
 
   // A configured directory is left alone.
   fs::remove_all(expected);

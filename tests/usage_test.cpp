@@ -113,6 +113,57 @@ TEST(Usage, FitsATerminalAndEndsItsLastLine) {
   }
 }
 
+// Lines of the section that begins with the line `heading`, up to its first line that is not
+// indented.
+std::vector<std::string> Section(const std::string& text, const std::string& heading) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (inside && !line.starts_with("  ")) {
+      break;
+    }
+    if (inside) {
+      lines.push_back(line);
+    }
+    inside = inside || line == heading;
+  }
+  return lines;
+}
+
+// Each entry of the Options, Environment and Files lists says what it is in its list's column,
+// whatever the system's names: a name too long for that has a line to itself, and the text goes
+// on under the column.
+TEST(Usage, ListsSayWhatEachEntryIsInOneColumn) {
+  const std::string text(USAGE_Text());
+  struct List {
+    const char* heading;
+    std::size_t column;
+  } const lists[] = {
+      {"Options (names in any letter case):", 23},
+      {"Environment:", 23},
+      {"Files:", 36},
+  };
+  for (const List& list : lists) {
+    const std::vector<std::string> lines = Section(text, list.heading);
+    EXPECT_GE(lines.size(), 5u) << list.heading;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const auto under_column = [&](const std::string& l) {
+        return l.find_first_not_of(' ') == list.column;
+      };
+      const bool text_under_column = under_column(line);
+      // A name, blanks, and the text from the column on, with no other gap before it.
+      const bool entry = line.size() > list.column && line[list.column - 1] == ' ' &&
+                         line[list.column] != ' ' &&
+                         line.find("  ", 2) > line.find_last_not_of(' ', list.column - 1);
+      const bool name_alone = line.find("  ", 2) == std::string::npos && i + 1 < lines.size() &&
+                              under_column(lines[i + 1]);
+      EXPECT_TRUE(text_under_column || entry || name_alone) << list.heading << " '" << line << "'";
+    }
+  }
+}
+
 // The manual page says at length what the usage says briefly: every option, environment
 // variable and file the usage names must be in the manual too, and the versions must agree.
 TEST(Usage, ManualPageCoversEverythingTheUsageNames) {

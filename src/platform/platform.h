@@ -23,7 +23,8 @@ std::optional<std::string> PLATFORM_ExecutablePath();
 // Directory of the running executable (without a trailing separator), or none.
 std::optional<std::string> PLATFORM_ExecutableDirectory();
 
-// The program's temporary directory: the environment variable "TEMP" when it is set, else ".".
+// The program's temporary directory: the environment variable "TEMP" when it is set (not
+// empty), else, on POSIX systems, "TMPDIR" when that is set, else ".".
 // Launch files and temporary configuration files go here, so the game finds them too.
 std::string PLATFORM_TempDirectory();
 

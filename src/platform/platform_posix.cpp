@@ -1,6 +1,7 @@
 // Operating-system services for POSIX systems (Linux).
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -82,10 +83,22 @@ std::optional<int> WaitBriefly(pid_t pid, int milliseconds) {
 constexpr const char* kWindowClassVariables[] = {"SDL_VIDEO_X11_WMCLASS",
                                                  "SDL_VIDEO_WAYLAND_WMCLASS"};
 
-// The class variables this process set itself (and so may take away again).
+// What this process holds of the system's: one struct, but not behind STATE_Module (the platform
+// lies below the core that keeps it, and no test reset may forget either: docs/architecture.md).
+struct PosixState {
+  // The class variables this process set itself (and so may take away again).
+  std::set<std::string> window_class_variables;
+  // Openers started earlier that outlived their wait, to be reaped once they have ended.
+  std::vector<pid_t> openers_running;
+};
+
+PosixState& State() {
+  static PosixState state;
+  return state;
+}
+
 std::set<std::string>& WindowClassesSet() {
-  static std::set<std::string> variables;
-  return variables;
+  return State().window_class_variables;
 }
 
 struct LibraryCloser {
@@ -130,7 +143,6 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-
 }  // namespace
 
 bool PLATFORM_IsAbsolutePath(std::string_view path) {
@@ -156,8 +168,14 @@ std::optional<std::string> PLATFORM_ExecutableDirectory() {
 }
 
 std::string PLATFORM_TempDirectory() {
+  // TEMP is the engine's own variable and wins; a Linux desktop sets TMPDIR instead, and the
+  // files are better there than in whatever directory the tool was started from.
   const char* temp = std::getenv("TEMP");
-  return temp != nullptr ? temp : ".";
+  if (temp != nullptr && *temp != '\0') {
+    return temp;
+  }
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : ".";
 }
 
 std::string PLATFORM_SystemTempDirectory() {
@@ -241,14 +259,27 @@ int PLATFORM_RunBesideSelf(const std::string& executable_name,
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
   // Handlers started earlier that outlived their wait are reaped here once they have ended.
-  static std::vector<pid_t> running;
+  std::vector<pid_t>& running = State().openers_running;
   std::erase_if(running, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
   // The target is handed over as one argument, so no shell ever parses any of its text.
   std::string program = "xdg-open";
   std::string target = path_or_address;
   char* argv[] = {program.data(), target.data(), nullptr};
+  // What the opener and the browser it starts print (D-Bus chatter, the browser's warnings) is
+  // theirs, not the tool's: it would fill the terminal the tool was started from. Its exit
+  // status alone says whether it worked.
+  posix_spawn_file_actions_t quiet;
+  if (posix_spawn_file_actions_init(&quiet) != 0) {
+    return false;
+  }
+  const bool redirected =
+      posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+      posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO) == 0;
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+  const bool started =
+      redirected && posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&quiet);
+  if (!started) {
     return false;
   }
   // xdg-open reports a target it cannot open through its exit status, usually at once; a

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/command_line.h"
+#include "platform/file_address.h"
 #include "platform/platform.h"
 #include "platform/system_policy.h"
 
@@ -192,8 +193,18 @@ int PLATFORM_RunBesideSelf(const std::string& executable_name,
 }
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {
+  // The shell hands a file: address to the browser whether or not the file is there, and the
+  // browser alone would show the missing page; the file itself is checked and opened instead.
+  std::string local = path_or_address;
+  if (path_or_address.starts_with("file:")) {
+    const std::optional<std::string> path = PLATFORM_PathOfFileAddress(path_or_address);
+    if (!path || GetFileAttributesW(PLATFORM_Widen(*path).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      return false;
+    }
+    local = *path;
+  }
   // A folder under a user name beyond ASCII needs the wide call.
-  const std::wstring target = PLATFORM_Widen(path_or_address);
+  const std::wstring target = PLATFORM_Widen(local);
   const HINSTANCE result =
       ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
   return reinterpret_cast<INT_PTR>(result) > 32;

@@ -10,7 +10,11 @@
 #define PLATFORM_EXECUTABLE_SUFFIX ".exe"
 // The usage's lines that name per-system places and separators.
 #define PLATFORM_USAGE_LIST_SEPARATORS "';'"
-#define PLATFORM_USAGE_MUSIC_PACKS "  %APPDATA%\\quince-murk\\music-packs\\     music packs\n"
+// Where the usage says the temporary files go, and the music packs.
+#define PLATFORM_USAGE_TEMP_VARIABLES "TEMP                 "
+#define PLATFORM_USAGE_TEMP_DIR "%TEMP%\\"
+#define PLATFORM_USAGE_MUSIC_PACKS "%APPDATA%\\quince-murk\\music-packs\\"
+#define PLATFORM_USAGE_MUSIC_PACKS_NOTE "music packs"
 #define PLATFORM_USAGE_DATA_PLACES "the games' install directories named in the registry"
 // Whether a colon separates directories in a list of them (it begins a drive name on Windows).
 inline constexpr bool PLATFORM_COLON_SEPARATES_PATHS = false;
@@ -19,9 +23,10 @@ inline constexpr bool PLATFORM_HAS_DRIVE_ROOTS = true;
 #else
 #define PLATFORM_EXECUTABLE_SUFFIX ""
 #define PLATFORM_USAGE_LIST_SEPARATORS "';' or ':'"
-#define PLATFORM_USAGE_MUSIC_PACKS                           \
-  "  ~/.local/share/quince-murk/music-packs/  music packs\n" \
-  "                       (under $XDG_DATA_HOME when it is set)\n"
+#define PLATFORM_USAGE_TEMP_VARIABLES "TEMP, TMPDIR         "
+#define PLATFORM_USAGE_TEMP_DIR "$TEMP/"
+#define PLATFORM_USAGE_MUSIC_PACKS "~/.local/share/quince-murk/music-packs/"
+#define PLATFORM_USAGE_MUSIC_PACKS_NOTE "music packs (under $XDG_DATA_HOME when set)"
 #define PLATFORM_USAGE_DATA_PLACES "games/murk and games/quince-murk in the XDG data directories"
 inline constexpr bool PLATFORM_COLON_SEPARATES_PATHS = true;
 inline constexpr bool PLATFORM_HAS_DRIVE_ROOTS = false;

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "keycodes.h"
@@ -205,7 +206,19 @@ void UI_OpenHelpPage(const char* address) {
   // Without a word the user could not tell a missing browser from a key that did nothing; the
   // address lets them open the page some other way.
   if (!PLATFORM_OpenWithDefaultHandler(page)) {
-    UI_MessageBox("Error", "Failed to open help page:\n%s", page.c_str());
+    // A page beside a program unpacked deep down makes an address wider than the screen: it is
+    // shown in lines that fit, broken after a slash where one is near.
+    constexpr std::size_t kLine = 64;
+    std::string shown;
+    std::string_view rest = page;
+    while (rest.size() > kLine) {
+      std::size_t cut = rest.rfind('/', kLine - 1);
+      cut = cut == std::string_view::npos || cut < kLine / 2 ? kLine : cut + 1;
+      shown.append(rest.substr(0, cut)).push_back('\n');
+      rest.remove_prefix(cut);
+    }
+    shown.append(rest);
+    UI_MessageBox("Error", "Failed to open help page:\n%s", shown.c_str());
   }
 }
 

@@ -35,14 +35,16 @@ def page_address(page):
     return base + page + (".html" if base.startswith("file:") else "")
 
 
-def install_opener(sandbox, status=0):
+def install_opener(sandbox, status=0, chatter=False):
     """A stand-in for xdg-open, first on the PATH: records each target, then exits with
-    `status`. Returns the file of the records."""
+    `status`; with `chatter`, it talks on its standard output and error first, as a browser
+    does. Returns the file of the records."""
     bindir = os.path.join(sandbox.root, "opener")
     os.makedirs(bindir, exist_ok=True)
     record = os.path.join(sandbox.root, "opened.txt")
+    talk = "echo 'opener chatter'\necho 'opener warning' >&2\n" if chatter else ""
     with open(os.path.join(bindir, "xdg-open"), "w") as f:
-        f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> %s\nexit %d\n" % (record, status))
+        f.write("#!/bin/sh\n%sprintf '%%s\\n' \"$1\" >> %s\nexit %d\n" % (talk, record, status))
     os.chmod(os.path.join(bindir, "xdg-open"), 0o755)
     sandbox.env["PATH"] = bindir + ":" + sandbox.env.get("PATH", "/usr/bin:/bin")
     return record
@@ -125,6 +127,17 @@ def test_f1_opens_the_windows_installed_help_page(sandbox, steps, marker, page):
     assert os.path.isfile(os.path.join(REPO, "data", "help", page + ".html"))
     screen = tool.screen()
     assert marker in screen and "Failed to open" not in screen
+
+
+def test_the_openers_output_stays_out_of_the_tools_terminal(sandbox):
+    record = install_opener(sandbox, chatter=True)
+    tool = open_window(sandbox, [], "Main Menu")
+    tool.key("F1")
+    assert opened(record) == [page_address("setup")]
+    tool.key("Escape")
+    tool.click_text("  No   ")
+    assert tool.wait_exit() == 0
+    assert "opener" not in tool.stdout() and "opener" not in tool.stderr()
 
 
 def box_lines(screen, first, count):

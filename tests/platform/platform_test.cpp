@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -62,11 +63,34 @@ TEST(Platform, ExecutablePathNamesThisTestProgram) {
   EXPECT_EQ(*dir + "/platform_tests", *path);
 }
 
-TEST(Platform, TempDirectoryFollowsTempVariable) {
-  setenv("TEMP", "/srv/tmp-here", 1);
-  EXPECT_EQ(PLATFORM_TempDirectory(), "/srv/tmp-here");
+TEST(Platform, TempDirectoryFollowsTempThenTmpdirThenTheWorkingDirectory) {
+  struct Case {
+    const char* temp;  // null: not set
+    const char* tmpdir;
+    const char* directory;
+  } const cases[] = {
+      {"/srv/tmp-here", nullptr, "/srv/tmp-here"},
+      {"/srv/tmp-here", "/run/user/1000", "/srv/tmp-here"},
+      {nullptr, "/run/user/1000", "/run/user/1000"},
+      {nullptr, "", "."},
+      {nullptr, nullptr, "."},
+      // An empty TEMP names no directory: the files would land in the root directory.
+      {"", "/run/user/1000", "/run/user/1000"},
+      {"", nullptr, "."},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [name, value] : {std::pair{"TEMP", c.temp}, std::pair{"TMPDIR", c.tmpdir}}) {
+      if (value != nullptr) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+    EXPECT_EQ(PLATFORM_TempDirectory(), c.directory)
+        << (c.temp ? c.temp : "(unset)") << " " << (c.tmpdir ? c.tmpdir : "(unset)");
+  }
   unsetenv("TEMP");
-  EXPECT_EQ(PLATFORM_TempDirectory(), ".");
+  unsetenv("TMPDIR");
 }
 
 TEST(Platform, SystemTempDirectory) {
@@ -216,6 +240,32 @@ TEST(Platform, DesktopDpiOnlyForDesktopDrivers) {
 
 // The opener's own verdict counts: xdg-open exits with 2 for a folder or file it cannot open, and
 // a handler still in the foreground after the short wait has opened its target.
+// The opener and the browser it starts talk on their standard output and error; none of it may
+// reach the terminal the tool was started from.
+TEST(Platform, OpenersOutputStaysOutOfTheToolsOwn) {
+  ScratchDir scratch;
+  const fs::path ran = scratch.path() / "ran";
+  {
+    std::ofstream handler(scratch.path() / "xdg-open");
+    handler << "#!/bin/sh\necho 'dbus chatter on stdout'\necho 'gio: warning' >&2\n"
+            << "touch " << ran.string() << "\nexit 0\n";
+  }
+  fs::permissions(scratch.path() / "xdg-open", fs::perms::owner_all);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path != nullptr ? old_path : "";
+  setenv("PATH", (scratch.path().string() + ":/usr/bin:/bin").c_str(), 1);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const bool opened = PLATFORM_OpenWithDefaultHandler("file:///usr/share/doc/x.html");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(fs::exists(ran));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+}
+
 TEST(Platform, OpenWithDefaultHandlerReportsTheOpenersStatus) {
   ScratchDir scratch;
   const char* old_path = std::getenv("PATH");

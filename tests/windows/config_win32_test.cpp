@@ -12,6 +12,7 @@
 
 #include "args.h"
 #include "keycodes.h"
+#include "platform/file_address.h"
 #include "platform/platform.h"
 #include "support/captured_output.h"
 #include "win_test_support.h"
@@ -195,6 +196,18 @@ TEST_F(ConfigWin32, MusicPackReadmeIsWrittenInBinaryMode) {
       readme.starts_with("Extract music packs into this directory in .flac or .ogg format;\n"))
       << readme;
   EXPECT_TRUE(readme.ends_with(">\n\n"));
+}
+
+// Built without a help base, as the Windows package is, the help is the folder beside the
+// program wherever it runs from, and each page is its file there.
+TEST(ConfigWin32Help, HelpBaseIsTheHelpFolderBesideTheProgram) {
+  const std::optional<std::string> dir = PLATFORM_ExecutableDirectory();
+  ASSERT_TRUE(dir.has_value());
+  EXPECT_EQ(CFG_HelpBase(), PLATFORM_FileAddress(*dir + "\\help"));
+  EXPECT_TRUE(CFG_HelpBase().starts_with("file:///")) << CFG_HelpBase();
+  const std::string page = CFG_HelpPageAddress("setup-mouse");
+  EXPECT_EQ(page, CFG_HelpBase() + "setup-mouse.html");
+  EXPECT_EQ(PLATFORM_PathOfFileAddress(page), *dir + "\\help\\setup-mouse.html");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_address.h"
+#include "platform/wide_path.h"
 #include "win_test_support.h"
 
 namespace {
@@ -282,6 +284,26 @@ TEST(PlatformShell, OpenRunsTheDefaultActionOfAFile) {
                       "@echo opened> \"" + marker.string() + "\"\r\n");
   ASSERT_TRUE(PLATFORM_OpenWithDefaultHandler((scratch.path() / "open me.bat").string()));
   // The shell does not wait for the program it starts.
+  for (int i = 0; i < 200 && ReadBytes(marker).find("opened") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(ReadBytes(marker).find("opened"), std::string::npos);
+}
+
+// A help page beside the program is named by a file: address: the shell would hand any such
+// address to the browser, so a missing file is reported here, and one that is there is opened
+// as the file itself, in a folder of blanks and letters beyond ASCII too.
+TEST(PlatformShell, FileAddressesAreOpenedAsTheirFileOrReportedMissing) {
+  ScratchDir scratch;
+  const std::string folder = scratch.str() + "\\Hilfe f\xC3\xBCr J\xC3\xA9r\xC3\xB4me";
+  ASSERT_TRUE(PLATFORM_CreateDirectory(folder));
+  const std::string address = PLATFORM_FileAddress(folder);
+  EXPECT_FALSE(PLATFORM_OpenWithDefaultHandler(address + "missing.html"));
+  EXPECT_FALSE(PLATFORM_OpenWithDefaultHandler(address + "cut%2"));
+  const fs::path marker = scratch.path() / "opened.txt";
+  wintest::WriteBytes(fs::path(PLATFORM_Widen(folder)) / "open me.bat",
+                      "@echo opened> \"" + marker.string() + "\"\r\n");
+  ASSERT_TRUE(PLATFORM_OpenWithDefaultHandler(address + "open%20me.bat"));
   for (int i = 0; i < 200 && ReadBytes(marker).find("opened") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -41,3 +41,35 @@ def test_version_and_help_reach_the_console_of_the_prompt(wine_prefix):
     result = wine_prefix.run(program, "--gtest_filter=ProgramConsole.*", timeout=120)
     assert result.returncode == 0, result.stdout + result.stderr
     assert "[  PASSED  ] 1 test." in result.stdout
+
+
+def list_columns(usage, heading):
+    """The column each entry's text starts in, in the list under `heading` of the usage: an
+    entry too long for its column has its line to itself, and its text starts the next."""
+    lines = usage.split(heading + "\n", 1)[1].splitlines()
+    columns = []
+    for line in lines:
+        if not line.startswith("  "):
+            break
+        body = line[2:]
+        if line.startswith(" " * 20):
+            columns.append(len(line) - len(line.lstrip()))
+        elif "  " in body:
+            gap = body.index("  ")
+            columns.append(2 + len(body) - len(body[gap:].lstrip()))
+    return columns
+
+
+def test_help_names_windows_places_in_aligned_columns(sandbox):
+    result = sandbox.run("-help")
+    usage = result.stdout
+    assert result.returncode == 0
+    assert "%TEMP%\\porcelai.rsp" in usage
+    assert "%TEMP%\\tmp.cfg, %TEMP%\\extratmp.cfg" in usage
+    assert "%APPDATA%\\quince-murk\\music-packs\\" in usage
+    assert "$TEMP" not in usage and "TMPDIR" not in usage and "~/" not in usage
+    for heading, column in [("Options (names in any letter case):", 23), ("Environment:", 23),
+                            ("Files:", 36)]:
+        columns = list_columns(usage, heading)
+        assert len(columns) >= 5 and set(columns) == {column}, (heading, columns)
+    assert max(len(line) for line in usage.splitlines()) <= 79

@@ -23,7 +23,7 @@ SYSTEM_DLLS = {"advapi32.dll", "gdi32.dll", "imm32.dll", "iphlpapi.dll", "kernel
 
 
 def expected_names():
-    names = PROGRAMS + SHIPPED_DLLS + ["README.md", "fonts/COPYING.Terminus",
+    names = PROGRAMS + SHIPPED_DLLS + ["README.txt", "fonts/COPYING.Terminus",
                                        "fonts/COPYING.misc-fixed", "fonts/PROVENANCE",
                                        "licences/SDL2.txt", "licences/SDL2_net.txt"]
     names += [n for n in ("LICENSE", "LICENCE", "COPYING") if os.path.exists(os.path.join(REPO, n))]
@@ -70,3 +70,18 @@ def test_programs_icon_is_made_from_the_window_icon(tmp_path):
                     str(made)], check=True, timeout=60)
     committed = os.path.join(REPO, "data", "windows", "quince-setup.ico")
     assert made.read_bytes() == open(committed, "rb").read()
+
+
+def test_readme_is_text_windows_opens_with_the_windows_section_first():
+    with zipfile.ZipFile(wine.package_path()) as archive:
+        data = archive.read("quince-setup-5.7.2-win64/README.txt")
+    text = data.decode("utf-8")
+    assert "\r\n" in text and "\n" not in text.replace("\r\n", ""), "not CR LF throughout"
+    headings = re.findall(r"^##+ .*$", text.replace("\r\n", "\n"), re.M)
+    assert headings[0] == "## On Windows", headings[:3]
+    # Nothing it links to is missing from the folder it is unpacked into.
+    with zipfile.ZipFile(wine.package_path()) as archive:
+        names = {n.split("/", 1)[1] for n in archive.namelist()}
+    for target in re.findall(r"\]\(([^)]+)\)", text):
+        if not re.match(r"^[a-z]+:|^#", target):
+            assert target.split("#")[0] in names, target
