@@ -14,7 +14,7 @@
 #include "controls.h"
 #include "game/games.h"
 #include "keycodes.h"
-#include "setup/key_input.h"
+#include "ui/key_input.h"
 #include "state_reset.h"
 #include "support/screen_text.h"
 #include "support/window_text.h"

@@ -15,7 +15,7 @@
 #include "game/games.h"
 #include "keycodes.h"
 #include "setup/compat.h"
-#include "setup/mouse_input.h"
+#include "ui/mouse_input.h"
 #include "state_reset.h"
 #include "support/screen_text.h"
 #include "support/window_text.h"

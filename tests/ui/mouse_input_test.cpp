@@ -1,6 +1,6 @@
 // Tests of the mouse button input widget: what it shows, unbinding, and the capture prompt with
 // every button, the wheel, its own Close action, Shift and Escape.
-#include "setup/mouse_input.h"
+#include "ui/mouse_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

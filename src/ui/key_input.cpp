@@ -1,5 +1,5 @@
 // Key input widget: drawing the bound key, unbinding, and the capture prompt in raw input mode.
-#include "setup/key_input.h"
+#include "ui/key_input.h"
 
 #include <string>
 

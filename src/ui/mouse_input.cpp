@@ -1,5 +1,5 @@
 // Mouse button input widget: drawing the bound button, unbinding, and the capture prompt.
-#include "setup/mouse_input.h"
+#include "ui/mouse_input.h"
 
 #include <string>
 

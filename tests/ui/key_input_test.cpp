@@ -1,6 +1,6 @@
 // Tests of the key input widget: what it shows, unbinding, and the capture prompt with its raw
 // input mode, Shift, Escape and the mouse.
-#include "setup/key_input.h"
+#include "ui/key_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
