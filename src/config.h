@@ -99,7 +99,3 @@ const char* CFG_HelpBase();
 // Read-only views of both files (table, paths), for the windows and for tests.
 const ConfigFile& CFG_MainFile();
 const ConfigFile& CFG_ExtraFile();
-
-// Tests: forgets every binding, scan code read, path, file name and the configuration
-// directory; the tables return to their unbound state.
-void CFG_Reset();

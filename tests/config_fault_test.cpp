@@ -25,8 +25,9 @@
 #include "config.h"
 #include "config_seam.h"
 #include "platform/files_test_seam.h"
-#include "support/scratch_files.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ struct Settings {
 class ConfigFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     std::random_device seed;
     root_ = fs::temp_directory_path() / ("quince-config-fault-" + std::to_string(seed()));
     dir_ = root_ / "config";
@@ -63,8 +63,7 @@ class ConfigFaultTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     if (mounted_) {
       umount2(dir_.c_str(), MNT_DETACH);
     }
@@ -97,7 +96,7 @@ class ConfigFaultTest : public ::testing::Test {
 
   // Both files from the configuration directory, bound to `settings`.
   void Load(Settings& settings, const fs::path& dir) {
-    CFG_Reset();
+    STATE_ResetAll();
     CFG_SetConfigDirForTests(dir.string() + "/");
     CFG_SetFileNames("main.cfg", "extra.cfg");
     settings.Bind();

@@ -31,6 +31,7 @@
 
 #include "args.h"
 #include "config.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/scratch_files.h"
 
@@ -83,8 +84,7 @@ int RunAs(uid_t uid, const std::function<void()>& body, unsigned seconds = 20) {
 class FileTargetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     std::random_device seed;
     dir_ = fs::temp_directory_path() / ("quince-file-targets-" + std::to_string(seed()));
     fs::create_directories(dir_);
@@ -93,8 +93,7 @@ class FileTargetsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
       umount2(mount->c_str(), MNT_DETACH);
     }
@@ -121,8 +120,7 @@ class FileTargetsTest : public ::testing::Test {
  protected:
   // Both files named on the command line, bound to this fixture's variables, then read.
   void Load(const fs::path& main, const fs::path& extra) {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     args_ = {"quince-setup", "-config", main.string(), "-extraconfig", extra.string()};
     std::vector<const char*> list;
     for (const std::string& arg : args_) {

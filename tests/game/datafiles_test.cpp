@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "args.h"
+#include "state_reset.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,7 @@ namespace {
 class DataFileSearch : public ::testing::Test {
  protected:
   void SetUp() override {
+    STATE_ResetAll();
     std::random_device random;
     root_ = fs::temp_directory_path() / ("quince-df-" + std::to_string(std::random_device()()));
     fs::create_directories(root_ / "tool");
@@ -35,11 +37,10 @@ class DataFileSearch : public ::testing::Test {
     setenv("XDG_DATA_HOME", (root_ / "xdg-home").c_str(), 1);
     setenv("XDG_DATA_DIRS", (root_ / "xdg-sys").c_str(), 1);
     setenv("HOME", (root_ / "home").c_str(), 1);
-    DF_ResetSearchList();
   }
 
   void TearDown() override {
-    DF_ResetSearchList();
+    STATE_ResetAll();
     fs::current_path(old_cwd_);
     fs::remove_all(root_);
   }
@@ -140,7 +141,8 @@ TEST_F(DataFileSearch, ListIsBuiltOnceOnFirstSearch) {
   Touch("late/gorp.wad");
   setenv("MURKWADDIR", Dir("late").c_str(), 1);
   EXPECT_EQ(DF_FindFile("gorp.wad"), std::nullopt);
-  DF_ResetSearchList();
+  STATE_ResetAll();
+  ARG_SetList(args_);
   EXPECT_EQ(DF_FindFile("gorp.wad"), Dir("late/gorp.wad"));
 }
 

@@ -14,14 +14,16 @@
 #include "controls.h"
 #include "game/games.h"
 #include "keycodes.h"
-#include "ui/key_input.h"
 #include "state_reset.h"
 #include "support/screen_text.h"
 #include "support/window_text.h"
 #include "test_games.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
+#include "ui/key_input.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/scroll_pane.h"
 #include "ui/table.h"
 #include "ui/window.h"
@@ -142,7 +144,7 @@ class KeyboardWindowTest : public DesktopTest {
     DesktopTest::TearDown();
     STATE_ResetAll();
     SETUP_KeyboardVariables() = {};
-    SETUP_ResetGameChoice();
+    STATE_ResetAll();
   }
 
   // Opens the keyboard window and draws it.

@@ -19,10 +19,11 @@
 #include "setup/launch.h"
 #include "setup/mouse.h"
 #include "setup/startup.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/widget.h"
 #include "ui/window.h"
 
@@ -232,7 +233,6 @@ class TestLaunchTest : public LaunchTest {
  protected:
   void SetUp() override {
     LaunchTest::SetUp();
-    UI_ResetDesktop();
     screen_ = std::make_unique<ScopedScreen>();
     ASSERT_TRUE(screen_->ok());
     SetArgs({"quince-setup", "-game", "murk", "-nogui"});
@@ -242,7 +242,7 @@ class TestLaunchTest : public LaunchTest {
   }
 
   void TearDown() override {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     screen_.reset();
     LaunchTest::TearDown();
   }

@@ -9,8 +9,10 @@
 
 #include "keycodes.h"
 #include "support/screen_text.h"
+#include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/table.h"
 #include "ui/window.h"
 

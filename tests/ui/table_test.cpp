@@ -13,6 +13,7 @@
 #include "support/screen_text.h"
 #include "ui/conditional.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/separator.h"
 #include "ui/strut.h"
 

@@ -15,6 +15,7 @@
 #include "keycodes.h"
 #include "support/screen_text.h"
 #include "ui/button.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/keynames.h"
 #include "ui/label.h"

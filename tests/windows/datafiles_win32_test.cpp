@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "args.h"
+#include "state_reset.h"
 #include "win_test_support.h"
 
 namespace {
@@ -77,11 +78,11 @@ class DataFilesWin32 : public ::testing::Test {
     ARG_SetList({tool_.c_str()});
     unsetenv("MURKWADDIR");
     unsetenv("MURKWADPATH");
-    DF_ResetSearchList();
+    STATE_ResetAll();
   }
 
   void TearDown() override {
-    DF_ResetSearchList();
+    STATE_ResetAll();
     fs::current_path(old_cwd_);
     unsetenv("MURKWADDIR");
     unsetenv("MURKWADPATH");
@@ -234,7 +235,7 @@ TEST_F(DataFilesWin32, ListIsBuiltOnceSoLaterRegistryChangesAreNotSeen) {
   Touch("late\\gorp.wad");
   WriteMachineString(kCollector, "INSTALLPATH", Dir("late"));
   EXPECT_EQ(DF_FindFile("gorp.wad"), std::nullopt);
-  DF_ResetSearchList();
+  STATE_ResetAll();
   EXPECT_EQ(DF_FindFile("gorp.wad"), Dir("late") + "\\.\\gorp.wad");
 }
 

@@ -21,6 +21,7 @@
 #ifdef QUINCE_UI_STANDIN
 #include "ui_standin.h"
 #endif
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "win_test_support.h"
 
@@ -217,7 +218,7 @@ class TestControlsWin32 : public LaunchWin32 {
   void SetUp() override {
     LaunchWin32::SetUp();
     UI_StandinLog().clear();
-    CFG_Reset();
+    STATE_ResetAll();
     CFG_BindInt("mouse_sensitivity", &sensitivity_);
     CFG_BindInt("fullscreen", &fullscreen_);
     CFG_SetFileNames("default.cfg", "quince-murk.cfg");
@@ -227,7 +228,7 @@ class TestControlsWin32 : public LaunchWin32 {
     Quietly([&] { CFG_Load(); });
   }
   void TearDown() override {
-    CFG_Reset();
+    STATE_ResetAll();
     LaunchWin32::TearDown();
   }
 
