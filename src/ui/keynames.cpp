@@ -6,6 +6,7 @@
 
 #include "keycodes.h"
 #include "state_reset.h"
+#include "ui/keynames_seam.h"
 #include "ui/sdl_input.h"
 #include "ui/utf8.h"
 

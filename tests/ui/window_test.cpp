@@ -18,6 +18,7 @@
 #include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/keynames.h"
+#include "ui/keynames_seam.h"
 #include "ui/label.h"
 #include "ui/scroll_pane.h"
 #include "ui/separator.h"
