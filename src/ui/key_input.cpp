@@ -1,40 +1,23 @@
-// Key input widget: drawing the bound key, unbinding, and the capture prompt in raw input mode.
+// Key input widget: the bound key's text and the capture prompt in raw input mode.
 #include "ui/key_input.h"
 
 #include <string>
 
 #include "keycodes.h"
-#include "ui/draw.h"
 #include "ui/keynames.h"
 #include "ui/screen.h"
-#include "ui/utf8.h"
 #include "ui/window.h"
 
 namespace {
 
-constexpr int kWidth = 8;
 constexpr size_t kTextSize = 20;
 
-std::string KeyText(int32_t key) {
+std::string KeyText(UiKeyInput* input) {
+  const int32_t key = *input->variable;
   if (key == 0) {
     return "(none)";
   }
   return UI_DescribeKey(key, kTextSize);
-}
-
-void KeyInputMeasure(UiKeyInput* input) {
-  input->w = kWidth;
-  input->h = 1;
-}
-
-void KeyInputDraw(UiKeyInput* input) {
-  const std::string text = KeyText(*input->variable);
-  UI_WidgetHighlight(input);
-  UI_SetForeground(UI_COLOUR_BRIGHT_WHITE);
-  UI_WriteText(text);
-  for (int i = UI_Utf8Length(text.c_str()); i < kWidth; ++i) {
-    UI_WriteText(" ");
-  }
 }
 
 // The prompt's key hook. Escape is left to the prompt's own Close action, which cancels.
@@ -44,10 +27,7 @@ int CaptureKey(UiWindow* prompt, int key, void* user_data) {
   }
   auto* input = static_cast<UiKeyInput*>(user_data);
   *input->variable = key;
-  if (input->check_conflicts != 0) {
-    UI_Emit(input, "set");
-  }
-  UI_WindowClose(prompt);
+  UI_CaptureStored(input, prompt);
   return 1;
 }
 
@@ -59,8 +39,6 @@ void PromptClosed(UiWidget*, void*) {
 }
 
 void StartCapture(UiKeyInput* input) {
-  // Shift held at the start binds the key without unbinding it elsewhere.
-  input->check_conflicts = UI_ModifierDown(UI_MODIFIER_SHIFT) ? 0 : 1;
   UiWindow* prompt = UI_MessageBox(nullptr, "Press the new key...");
   UI_WindowKeyHook(prompt, CaptureKey, input);
   UI_Connect(prompt, "closed", PromptClosed, nullptr);
@@ -68,36 +46,22 @@ void StartCapture(UiKeyInput* input) {
   UI_SetInputMode(UI_INPUT_RAW);
 }
 
-int KeyInputKey(UiKeyInput* input, int key) {
-  if (key == KC_ENTER) {
-    StartCapture(input);
-    return 1;
-  }
-  if (key == KC_BACKSPACE || key == KC_DELETE) {
-    *input->variable = 0;
-  }
-  return 0;
+void Unbind(UiKeyInput* input) {
+  *input->variable = 0;
 }
 
-void KeyInputMouse(UiKeyInput* input, int, int, int mouse_key) {
-  if (mouse_key == KC_MOUSE_LEFT) {
-    KeyInputKey(input, KC_ENTER);
-  }
-}
-
-constexpr UiWidgetClass kKeyInputClass = UI_WidgetClass({
-    .selectable = UI_Selectable,
-    .measure = UI_Slot<KeyInputMeasure>,
-    .draw = UI_Slot<KeyInputDraw>,
-    .key_press = UI_Slot<KeyInputKey>,
-    .mouse_press = UI_Slot<KeyInputMouse>,
-});
+constexpr UiCaptureKind kKeyInputKind = {
+    .width = 8,
+    .text = UI_Slot<KeyText>,
+    .capture = UI_Slot<StartCapture>,
+    .unbind = UI_Slot<Unbind>,
+};
 
 }  // namespace
 
 UiKeyInput* UI_NewKeyInput(int32_t* variable) {
   UiKeyInput* input = UI_AllocWidget<UiKeyInput>();
-  UI_WidgetInit(input, &kKeyInputClass);
+  UI_CaptureInputInit(input, &kKeyInputKind);
   input->variable = variable;
   return input;
 }
