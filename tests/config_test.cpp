@@ -453,6 +453,50 @@ TEST_F(ConfigTest, ANameWithoutValueDoesNotTakeTheNextLine) {
   EXPECT_EQ(width, 5);
 }
 
+TEST_F(ConfigTest, ALineOfOnlyANameIsSkipped) {
+  struct Case {
+    const char* line;  // the name alone, as the whole line
+  };
+  const Case cases[] = {
+      {"video_driver"}, {"video_driver   "}, {"  video_driver\t"}, {"window_width"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    STATE_ResetAll();
+    std::optional<std::string> driver = "x11";
+    std::int32_t width = 5, fullscreen = 1;
+    CFG_BindString("video_driver", &driver);
+    CFG_BindInt("window_width", &width);
+    CFG_BindInt("fullscreen", &fullscreen);
+    WriteBytes(main_, "");
+    WriteBytes(extra_, std::string(c.line) + "\nfullscreen 0\n");
+    Load();
+    EXPECT_EQ(driver, "x11");
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(fullscreen, 0);
+  }
+}
+
+TEST_F(ConfigTest, TheLastLineWithoutALineEndIsRead) {
+  struct Case {
+    const char* text;
+    std::int32_t width;
+  };
+  const Case cases[] = {
+      {"fullscreen 0", 5}, {"window_width 9\nfullscreen 0", 9}, {"\r\nfullscreen 0", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    STATE_ResetAll();
+    std::int32_t fullscreen = 1, width = 5;
+    CFG_BindInt("fullscreen", &fullscreen);
+    CFG_BindInt("window_width", &width);
+    WriteBytes(main_, "");
+    WriteBytes(extra_, c.text);
+    Load();
+    EXPECT_EQ(fullscreen, 0);
+    EXPECT_EQ(width, c.width);
+  }
+}
+
 TEST_F(ConfigTest, UnknownUnboundAndForeignLinesAreIgnoredAndDropped) {
   std::int32_t fullscreen = 1, sensitivity = 5;
   CFG_BindInt("fullscreen", &fullscreen);
