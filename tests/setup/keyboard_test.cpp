@@ -142,7 +142,6 @@ class KeyboardWindowTest : public DesktopTest {
     UI_SetModifierSource(nullptr);
     UI_SetInputMode(UI_INPUT_NORMAL);
     DesktopTest::TearDown();
-    STATE_ResetAll();
     SETUP_KeyboardVariables() = {};
     STATE_ResetAll();
   }
@@ -654,6 +653,20 @@ TEST_P(KeyConflictTest, ShiftHeldAtTheStartUnbindsNothing) {
   for (int32_t* variable : c.holding) {
     EXPECT_EQ(*variable, c.key);
   }
+}
+
+TEST_F(KeyboardWindowTest, LeftFromOtherKeysSelectsMoreControls) {
+  UiWindow* keyboard = OpenKeyboard();
+  UiButton* more = FindLabelled<UiButton>(keyboard, "More controls...");
+  UiButton* other = FindLabelled<UiButton>(keyboard, "Other keys...");
+  ASSERT_NE(more, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(UI_TableSelect(keyboard, other));
+  EXPECT_EQ(UI_WindowKey(keyboard, KC_LEFTARROW), 1);
+  EXPECT_EQ(UI_TableSelected(keyboard), more);
+  // Column 0 is the last one to the left.
+  EXPECT_EQ(UI_WindowKey(keyboard, KC_LEFTARROW), 0);
+  EXPECT_EQ(UI_TableSelected(keyboard), more);
 }
 
 TEST_F(KeyboardWindowTest, DeleteUnbindsOnlyTheSelectedKey) {

@@ -342,6 +342,7 @@ struct MoveCase {
   int key;
   bool shift;
   std::vector<char> visits;  // glyphs of the boxes selected by each press, then '-' unused
+  char start = 'a';          // the box selected first
 };
 
 TEST(TableTest, KeysWalkTheGridWithoutWrapping) {
@@ -349,6 +350,7 @@ TEST(TableTest, KeysWalkTheGridWithoutWrapping) {
       {"tab", KC_TAB, false, {'b', 'c', 'd', 'e', 'f', '-'}},
       {"right", KC_RIGHTARROW, false, {'b', 'c', '-'}},
       {"left", KC_LEFTARROW, false, {'-'}},
+      {"left to the first column", KC_LEFTARROW, false, {'b', 'a', '-'}, 'c'},
       {"up", KC_UPARROW, false, {'-'}},
       {"down", KC_DOWNARROW, false, {'d', 'f', '-'}},
       {"shift-tab", KC_TAB, true, {'-'}},
@@ -356,6 +358,11 @@ TEST(TableTest, KeysWalkTheGridWithoutWrapping) {
   for (const MoveCase& m : cases) {
     SCOPED_TRACE(m.name);
     Grid grid;
+    for (TestBox* box : {grid.a, grid.b, grid.c}) {
+      if (box->glyph == m.start) {
+        UI_TableSelect(grid.table, box);
+      }
+    }
     std::optional<ScopedShift> shift;
     if (m.shift) {
       shift.emplace();
