@@ -140,6 +140,8 @@ struct FullCase {
   std::size_t extra_text_bytes;  // size of the new video driver (extra file)
   bool fill_first;               // fill the file system before saving
   bool main_fits;                // whether the new main file is expected to be written
+  bool named_scratch = false;    // saves through a named scratch file, as systems without
+                                 // unnamed ones do
 };
 
 class ConfigFullDiskTest : public ConfigFaultTest,
@@ -151,6 +153,7 @@ TEST_P(ConfigFullDiskTest, SaveOntoAFullFileSystemLeavesTheOldFilesIntact) {
   if (IsSkipped()) {
     return;
   }
+  PLATFORM_SetUnnamedScratchForTests(!c.named_scratch);
   WriteOldFiles();
   if (c.fill_first) {
     FillFileSystem();
@@ -189,14 +192,18 @@ TEST_P(ConfigFullDiskTest, SaveOntoAFullFileSystemLeavesTheOldFilesIntact) {
   EXPECT_EQ(reread.sensitivity, 9);
   EXPECT_EQ(reread.name, "new name");
   EXPECT_EQ(reread.driver, "kmsdrm");
+  PLATFORM_SetUnnamedScratchForTests(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     ConfigFullDiskTest,
-    ::testing::Values(FullCase{"LargerThanTheDisk", 200 * 1024, 200 * 1024, false, false},
-                      FullCase{"DiskAlreadyFull", 16, 16, true, false},
-                      FullCase{"MainFitsExtraDoesNot", 16 * 1024, 100 * 1024, false, true}),
+    ::testing::Values(
+        FullCase{"LargerThanTheDisk", 200 * 1024, 200 * 1024, false, false},
+        FullCase{"DiskAlreadyFull", 16, 16, true, false},
+        FullCase{"MainFitsExtraDoesNot", 16 * 1024, 100 * 1024, false, true},
+        FullCase{"LargerThanTheDiskNamedScratch", 200 * 1024, 200 * 1024, false, false, true},
+        FullCase{"MainFitsExtraDoesNotNamedScratch", 16 * 1024, 100 * 1024, false, true, true}),
     [](const ::testing::TestParamInfo<FullCase>& param_info) {
       return std::string(param_info.param.name);
     });
