@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -420,6 +422,24 @@ std::optional<uid_t> OwnerThatCannotBeCarriedOver(FileTargetsTest&, const fs::pa
   return kNobody;
 }
 
+// The directory is immutable: nobody, root included, may make an entry in it (EPERM, where a
+// directory's mode gives EACCES), while its file may still be written.
+std::optional<uid_t> ImmutableDirectory(FileTargetsTest& test, const fs::path& dir) {
+  if (!test.MountScratch()) {
+    return std::nullopt;
+  }
+  WriteBytes(dir / "main.cfg", "mouse_sensitivity 3\n");
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int flags = 0;
+  bool set = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags |= FS_IMMUTABLE_FL;
+  set = set && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) {
+    close(fd);
+  }
+  return set ? std::optional<uid_t>(geteuid()) : std::nullopt;
+}
+
 std::optional<uid_t> SecondHardLink(FileTargetsTest&, const fs::path& dir) {
   fs::create_hard_link(dir / "main.cfg", dir / "same.cfg");
   return geteuid();
@@ -431,6 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SameFileCase{"HardLink", false, SecondHardLink, "same.cfg"},
         SameFileCase{"DirectoryMode0555", false, OwnDirectoryMadeReadOnly, nullptr},
+        SameFileCase{"ImmutableDirectory", true, ImmutableDirectory, nullptr},
         SameFileCase{"ReadOnlyBindOfTheDirectory", true, ReadOnlyBindOfTheDirectory, nullptr},
         SameFileCase{"SharedGameDirectory", true, SharedGameDirectory, nullptr},
         SameFileCase{"OwnerThatCannotBeCarriedOver", true, OwnerThatCannotBeCarriedOver, nullptr}),
