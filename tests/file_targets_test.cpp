@@ -33,6 +33,7 @@
 
 #include "args.h"
 #include "config.h"
+#include "platform/files.h"
 #include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/scratch_files.h"
@@ -169,6 +170,7 @@ struct NodeCase {
   bool needs_root;                            // device nodes
   std::function<void(const fs::path&)> make;  // makes the node at the path
   mode_t type;                                // S_IFCHR, S_IFIFO, ...
+  bool written;                               // whether a save onto it reports success
 };
 
 void PrintTo(const NodeCase& c, std::ostream* out) {
@@ -199,8 +201,11 @@ TEST_P(NodeTargetTest, NodeStaysWhatItWasAndReadingItKeepsTheDefaults) {
     if (!SaveEdited().empty()) {
       _exit(3);
     }
+    if (PLATFORM_SaveFile(node.string(), "fullscreen 0\n", PlatformFileMode::Text) != c.written) {
+      _exit(4);
+    }
   });
-  EXPECT_EQ(status, 0) << "1 or -1: waited; 2: read something; 3: printed";
+  EXPECT_EQ(status, 0) << "1 or -1: waited; 2: read something; 3: printed; 4: written or not";
 
   const struct stat after = Lstat(node);
   EXPECT_EQ(after.st_mode & S_IFMT, c.type);
@@ -213,18 +218,19 @@ TEST_P(NodeTargetTest, NodeStaysWhatItWasAndReadingItKeepsTheDefaults) {
 const NodeCase kNodeCases[] = {
     {"NullDevice", true,
      [](const fs::path& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
-     S_IFCHR},
-    // Endless when read: reading it whole would never finish.
+     S_IFCHR, true},
+    // Endless when read: reading it whole would never finish. Written like any device.
     {"ZeroDevice", true,
      [](const fs::path& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0); },
-     S_IFCHR},
+     S_IFCHR, true},
     // Writing fails there: the save fails quietly.
     {"FullDevice", true,
      [](const fs::path& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0); },
-     S_IFCHR},
-    {"Fifo", false, [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, S_IFIFO},
-    {"Socket", false, MakeSocket, S_IFSOCK},
-    {"Directory", false, [](const fs::path& p) { fs::create_directory(p); }, S_IFDIR},
+     S_IFCHR, false},
+    {"Fifo", false, [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, S_IFIFO,
+     false},
+    {"Socket", false, MakeSocket, S_IFSOCK, false},
+    {"Directory", false, [](const fs::path& p) { fs::create_directory(p); }, S_IFDIR, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Nodes,
