@@ -87,6 +87,29 @@ TEST_F(DataFileSearch, WadDirMayNameTheFileItself) {
   EXPECT_EQ(DF_FindFile("murk2.wad"), std::nullopt);
 }
 
+// An entry that names the file itself in other letter case than the name looked for still
+// names that file, in either variable.
+TEST_F(DataFileSearch, AnEntryNamingTheFileInOtherCaseFindsIt) {
+  struct Case {
+    const char* variable;
+    const char* file;  // as on disk and as the entry names it
+  };
+  const Case cases[] = {{"MURKWADDIR", "up/MURK.WAD"},
+                        {"MURKWADDIR", "mixed/Murk.Wad"},
+                        {"MURKWADPATH", "path/MURK.WAD"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    STATE_ResetAll();
+    ARG_SetList(args_);
+    for (const char* name : {"MURKWADDIR", "MURKWADPATH"}) {
+      unsetenv(name);
+    }
+    const std::string path = Touch(c.file);
+    setenv(c.variable, path.c_str(), 1);
+    EXPECT_EQ(DF_FindFile("murk.wad"), path);
+  }
+}
+
 TEST_F(DataFileSearch, WadDirAsDirectoryIsSearched) {
   std::string path = Touch("wads/Veyloth.wad");
   setenv("MURKWADDIR", Dir("wads").c_str(), 1);
