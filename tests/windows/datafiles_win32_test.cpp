@@ -71,6 +71,7 @@ void Append(std::vector<std::string>& list, const std::vector<std::string>& more
 class DataFilesWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
+    STATE_ResetAll();
     ClearRegistry();
     old_cwd_ = fs::current_path();
     fs::current_path(scratch_.path());
@@ -78,7 +79,6 @@ class DataFilesWin32 : public ::testing::Test {
     ARG_SetList({tool_.c_str()});
     unsetenv("MURKWADDIR");
     unsetenv("MURKWADPATH");
-    STATE_ResetAll();
   }
 
   void TearDown() override {
@@ -236,6 +236,7 @@ TEST_F(DataFilesWin32, ListIsBuiltOnceSoLaterRegistryChangesAreNotSeen) {
   WriteMachineString(kCollector, "INSTALLPATH", Dir("late"));
   EXPECT_EQ(DF_FindFile("gorp.wad"), std::nullopt);
   STATE_ResetAll();
+  ARG_SetList({tool_.c_str()});
   EXPECT_EQ(DF_FindFile("gorp.wad"), Dir("late") + "\\.\\gorp.wad");
 }
 

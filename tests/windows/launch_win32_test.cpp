@@ -49,6 +49,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class LaunchWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
+    STATE_ResetAll();
     old_cwd_ = fs::current_path();
     fs::current_path(scratch_.path());
     temp_ = scratch_.path() / "temp dir";
@@ -218,7 +219,6 @@ class TestControlsWin32 : public LaunchWin32 {
   void SetUp() override {
     LaunchWin32::SetUp();
     UI_StandinLog().clear();
-    STATE_ResetAll();
     CFG_BindInt("mouse_sensitivity", &sensitivity_);
     CFG_BindInt("fullscreen", &fullscreen_);
     CFG_SetFileNames("default.cfg", "quince-murk.cfg");
