@@ -92,11 +92,12 @@ TEST_F(DataFileSearch, WadDirMayNameTheFileItself) {
 TEST_F(DataFileSearch, AnEntryNamingTheFileInOtherCaseFindsIt) {
   struct Case {
     const char* variable;
+    const char* directory;
     const char* file;  // as on disk and as the entry names it
   };
-  const Case cases[] = {{"MURKWADDIR", "up/MURK.WAD"},
-                        {"MURKWADDIR", "mixed/Murk.Wad"},
-                        {"MURKWADPATH", "path/MURK.WAD"}};
+  const Case cases[] = {{"MURKWADDIR", "up", "MURK.WAD"},
+                        {"MURKWADDIR", "mixed", "Murk.Wad"},
+                        {"MURKWADPATH", "path", "MURK.WAD"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     STATE_ResetAll();
@@ -104,7 +105,8 @@ TEST_F(DataFileSearch, AnEntryNamingTheFileInOtherCaseFindsIt) {
     for (const char* name : {"MURKWADDIR", "MURKWADPATH"}) {
       unsetenv(name);
     }
-    const std::string path = Touch(c.file);
+    // Joined with the system's own separator, as a user would write the entry.
+    const std::string path = Touch(fs::path(c.directory) / c.file);
     setenv(c.variable, path.c_str(), 1);
     EXPECT_EQ(DF_FindFile("murk.wad"), path);
   }
