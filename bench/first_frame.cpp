@@ -5,6 +5,7 @@
 
 #include "frame_report.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 
 int QuinceMain(int argc, char* argv[]);
 

@@ -27,7 +27,9 @@
 #include "support/udp_peers.h"
 #include "system.h"
 #include "ui/button.h"
+#include "ui/desktop.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/table.h"
 #include "ui/window.h"
 

@@ -10,6 +10,7 @@
 #include "config.h"
 #include "config_seam.h"
 #include "fuzz_support.h"
+#include "state_reset.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void BindTable(const ConfigFile& file, Storage& storage) {
 // A fresh store with everything bound, reading main.cfg and extra.cfg from the scratch
 // directory.
 void Load(Storage& storage) {
-  CFG_Reset();
+  STATE_ResetAll();
   CFG_SetConfigDirForTests(FUZZ_ScratchDir() + "/");
   CFG_SetFileNames("main.cfg", "extra.cfg");
   BindTable(CFG_MainFile(), storage);
@@ -71,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CFG_Save();
   FUZZ_CHECK(FUZZ_ReadFile(main_path) == saved_main);
   FUZZ_CHECK(FUZZ_ReadFile(extra_path) == saved_extra);
-  CFG_Reset();
+  STATE_ResetAll();
   return 0;
 }

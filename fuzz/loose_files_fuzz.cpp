@@ -12,6 +12,7 @@
 #include "fuzz_support.h"
 #include "game/datafiles.h"
 #include "loose_files.h"
+#include "state_reset.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.push_back(word.c_str());
   }
   const std::vector<const char*> before = list;
-  ARG_Reset();
+  STATE_ResetAll();
   ARG_SetList(list);
   ARG_ArrangeLooseFiles([](const char* name) { return DF_IsKnownName(name); });
   const std::vector<const char*> after = ARG_List();
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(after.size() >= before.size() && after.size() <= before.size() + 3);
   FUZZ_CHECK(after.front() == before.front());
   if (after.size() == before.size() && std::equal(after.begin(), after.end(), before.begin())) {
-    ARG_Reset();
+    STATE_ResetAll();
     return 0;
   }
   std::vector<const char*> originals;
@@ -61,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::sort(sorted_before.begin(), sorted_before.end());
   std::sort(sorted_after.begin(), sorted_after.end());
   FUZZ_CHECK(sorted_before == sorted_after);
-  ARG_Reset();
+  STATE_ResetAll();
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "args.h"
 #include "fuzz_support.h"
+#include "state_reset.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_WriteFile(path, data, size);
 
   const std::string at_path = "@" + path;
-  ARG_Reset();
+  STATE_ResetAll();
   ARG_SetList({"program", at_path.c_str(), "-last"});
   ARG_LoadResponseFile(1, path.c_str());
 
@@ -69,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < words->size(); ++i) {
     FUZZ_CHECK(ARG_List()[i + 1] == (*words)[i]);
   }
-  ARG_Reset();
+  STATE_ResetAll();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "state_reset.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/utf8.h"
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int clip_y2 = static_cast<std::int8_t>(FUZZ_TakeNumber(data, size, 1)) / 4 + 12;
   const std::string text(reinterpret_cast<const char*>(data), size);
 
-  UI_ResetDrawState();
+  STATE_ResetAll();
   UI_ResetClip();
   // Something other than blanks everywhere, so that any stray write shows.
   for (int row = 0; row < UI_SCREEN_H; ++row) {

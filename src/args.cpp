@@ -122,10 +122,6 @@ void ARG_SetList(std::vector<const char*> list) {
   Args().list = std::move(list);
 }
 
-void ARG_Reset() {
-  Args() = ArgState{};
-}
-
 int ARG_FindWithValues(const char* name, int n) {
   for (int i = 1; i < ARG_Count() - n; ++i) {
     if (M_EqualIgnoringCase(Args().list[i], name)) {

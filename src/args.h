@@ -12,8 +12,6 @@ const std::vector<const char*>& ARG_List();
 void ARG_SetList(int argc, char** argv);
 // Replaces the whole list (rearrangements; tests). The strings must outlive the run.
 void ARG_SetList(std::vector<const char*> list);
-// Empties the list and forgets response-file buffers (tests only).
-void ARG_Reset();
 
 // The most entries response-file expansion lets the list hold, program path included.
 inline constexpr int ARG_MAX_EXPANDED = 100;

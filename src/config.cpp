@@ -365,6 +365,10 @@ struct ConfigState {
   std::string main_name;
   std::string extra_name;
   std::optional<std::string> autoload_path = std::string();
+  // A file of many lines looks a name up per line: each table is indexed by name once. The
+  // table's entries never move after start-up, and their names are string literals. (A table
+  // with a name twice would be indexed again on every call; the first entry still wins.)
+  std::unordered_map<const ConfigFile*, std::unordered_map<std::string_view, size_t>> indexes;
 };
 
 ConfigState& State() {
@@ -372,12 +376,7 @@ ConfigState& State() {
 }
 
 ConfigVariable* FindIn(ConfigFile& file, std::string_view name) {
-  // A file of many lines looks a name up per line: the table is indexed by name once. The
-  // table's entries never move after start-up, and their names are string literals. (A table
-  // with a name twice would be indexed again on every call; the first entry still wins.)
-  static std::unordered_map<const ConfigFile*, std::unordered_map<std::string_view, size_t>>
-      indexes;
-  auto& index = indexes[&file];
+  auto& index = State().indexes[&file];
   if (index.size() != file.table.size()) {
     index.clear();
     for (size_t i = 0; i < file.table.size(); ++i) {
@@ -795,10 +794,6 @@ const ConfigFile& CFG_MainFile() {
 
 const ConfigFile& CFG_ExtraFile() {
   return State().extra_file;
-}
-
-void CFG_Reset() {
-  State() = ConfigState();
 }
 
 void CFG_SetConfigDirForTests(const std::string& dir) {

@@ -106,7 +106,3 @@ std::string CFG_HelpPageAddress(std::string_view page);
 // Read-only views of both files (table, paths), for the windows and for tests.
 const ConfigFile& CFG_MainFile();
 const ConfigFile& CFG_ExtraFile();
-
-// Tests: forgets every binding, scan code read, path, file name and the configuration
-// directory; the tables return to their unbound state.
-void CFG_Reset();

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "state_reset.h"
 #include "system.h"
 #include "zone_seam.h"
 
@@ -11,12 +12,13 @@ namespace {
 struct ZoneState {
   ZoneBlock* heads[Z_TAG_COUNT] = {};  // most recent block of each tag
   void* (*allocate)(std::size_t) = std::malloc;
+
+  // The lists stay: the blocks they link belong to their callers, who free them later.
+  void Reset() { allocate = std::malloc; }
 };
 
-// Not reset between tests: the blocks it links belong to their callers.
 ZoneState& State() {
-  static ZoneState state;
-  return state;
+  return STATE_Module<ZoneState, ResetOrder::kCore>();
 }
 
 void Unlink(ZoneBlock* block) {

@@ -31,6 +31,3 @@ void* Z_Malloc(int size, int tag, void** owner);
 // Releases a block from Z_Malloc, clearing its owner's variable. Fatal when `block` does not
 // carry the zone identifier.
 void Z_Free(void* block);
-
-// Most recently allocated block of `tag`, or null (tests and diagnostics).
-const ZoneBlock* Z_Head(int tag);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "args.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 
 namespace {
@@ -17,11 +18,11 @@ namespace fs = std::filesystem;
 class ArgsHostileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ARG_Reset();
+    STATE_ResetAll();
     path_ = fs::temp_directory_path() / ("quince-args-hostile-" + std::to_string(getpid()));
   }
   void TearDown() override {
-    ARG_Reset();
+    STATE_ResetAll();
     std::error_code ignored;
     fs::remove(path_, ignored);
   }

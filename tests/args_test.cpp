@@ -1,5 +1,6 @@
 // Tests of the argument list: option lookups, program name and response-file expansion.
 #include "args.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,8 @@ std::vector<std::string> Words() {
 
 class ArgsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ARG_Reset(); }
-  void TearDown() override { ARG_Reset(); }
+  void SetUp() override { STATE_ResetAll(); }
+  void TearDown() override { STATE_ResetAll(); }
 
   // Keeps the texts alive for as long as the list points at them.
   void Set(std::vector<std::string> words) {
@@ -109,7 +110,7 @@ TEST_F(ArgsTest, ProgramNameIsPartAfterLastSeparator) {
   EXPECT_STREQ(ARG_ProgramName(), "quince-setup");
   Set({"/opt/dir/"});
   EXPECT_STREQ(ARG_ProgramName(), "");
-  ARG_Reset();
+  STATE_ResetAll();
   EXPECT_STREQ(ARG_ProgramName(), "");
 }
 

@@ -25,8 +25,9 @@
 #include "config.h"
 #include "config_seam.h"
 #include "platform/files_test_seam.h"
-#include "support/scratch_files.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ struct Settings {
 class ConfigFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     std::random_device seed;
     root_ = fs::temp_directory_path() / ("quince-config-fault-" + std::to_string(seed()));
     dir_ = root_ / "config";
@@ -63,8 +63,7 @@ class ConfigFaultTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     if (mounted_) {
       umount2(dir_.c_str(), MNT_DETACH);
     }
@@ -97,7 +96,7 @@ class ConfigFaultTest : public ::testing::Test {
 
   // Both files from the configuration directory, bound to `settings`.
   void Load(Settings& settings, const fs::path& dir) {
-    CFG_Reset();
+    STATE_ResetAll();
     CFG_SetConfigDirForTests(dir.string() + "/");
     CFG_SetFileNames("main.cfg", "extra.cfg");
     settings.Bind();
@@ -141,6 +140,8 @@ struct FullCase {
   std::size_t extra_text_bytes;  // size of the new video driver (extra file)
   bool fill_first;               // fill the file system before saving
   bool main_fits;                // whether the new main file is expected to be written
+  bool named_scratch = false;    // saves through a named scratch file, as systems without
+                                 // unnamed ones do
 };
 
 class ConfigFullDiskTest : public ConfigFaultTest,
@@ -152,6 +153,7 @@ TEST_P(ConfigFullDiskTest, SaveOntoAFullFileSystemLeavesTheOldFilesIntact) {
   if (IsSkipped()) {
     return;
   }
+  PLATFORM_SetUnnamedScratchForTests(!c.named_scratch);
   WriteOldFiles();
   if (c.fill_first) {
     FillFileSystem();
@@ -190,14 +192,18 @@ TEST_P(ConfigFullDiskTest, SaveOntoAFullFileSystemLeavesTheOldFilesIntact) {
   EXPECT_EQ(reread.sensitivity, 9);
   EXPECT_EQ(reread.name, "new name");
   EXPECT_EQ(reread.driver, "kmsdrm");
+  PLATFORM_SetUnnamedScratchForTests(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     ConfigFullDiskTest,
-    ::testing::Values(FullCase{"LargerThanTheDisk", 200 * 1024, 200 * 1024, false, false},
-                      FullCase{"DiskAlreadyFull", 16, 16, true, false},
-                      FullCase{"MainFitsExtraDoesNot", 16 * 1024, 100 * 1024, false, true}),
+    ::testing::Values(
+        FullCase{"LargerThanTheDisk", 200 * 1024, 200 * 1024, false, false},
+        FullCase{"DiskAlreadyFull", 16, 16, true, false},
+        FullCase{"MainFitsExtraDoesNot", 16 * 1024, 100 * 1024, false, true},
+        FullCase{"LargerThanTheDiskNamedScratch", 200 * 1024, 200 * 1024, false, false, true},
+        FullCase{"MainFitsExtraDoesNotNamedScratch", 16 * 1024, 100 * 1024, false, true, true}),
     [](const ::testing::TestParamInfo<FullCase>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -13,6 +13,7 @@
 #include "args.h"
 #include "config.h"
 #include "config_seam.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 
 namespace {
@@ -42,8 +43,7 @@ class ConfigHostileTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -56,7 +56,7 @@ class ConfigHostileTest : public ::testing::Test {
   }
 
   void LoadExisting(Storage& storage) {
-    CFG_Reset();
+    STATE_ResetAll();
     CFG_SetConfigDirForTests(dir_.string() + "/");
     CFG_SetFileNames("main.cfg", "extra.cfg");
     CFG_BindInt("mouse_sensitivity", &storage.sensitivity);

@@ -19,6 +19,7 @@
 #include "args.h"
 #include "keycodes.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 
 namespace {
@@ -74,8 +75,7 @@ void SaveUnderFileSizeLimit(rlim_t bytes) {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     static int counter = 0;
     dir_ = fs::temp_directory_path() /
            ("quince_config_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
@@ -86,8 +86,7 @@ class ConfigTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -285,7 +284,7 @@ TEST_F(ConfigTest, KeyScanCodeRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line_value) + " -> " + c.written);
-    CFG_Reset();
+    STATE_ResetAll();
     std::int32_t key = KC_F1;
     CFG_BindInt("key_fire", &key);
     WriteBytes(main_, std::string("key_fire ") + c.line_value + "\n");
@@ -306,7 +305,7 @@ TEST_F(ConfigTest, NumLockIsWrittenAsItsCodeAndReadsBackAsNoKey) {
   Load();
   CFG_Save();
   EXPECT_EQ(ReadBytes(extra_), Line("autoload_path", "\"\"") + Line("key_pause", "197"));
-  CFG_Reset();
+  STATE_ResetAll();
   CFG_BindInt("key_pause", &key);
   Load();
   EXPECT_EQ(key, 0);
@@ -324,7 +323,7 @@ TEST_F(ConfigTest, IntegerValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    CFG_Reset();
+    STATE_ResetAll();
     std::int32_t width = 99;
     CFG_BindInt("window_width", &width);
     WriteBytes(main_, "");
@@ -370,7 +369,7 @@ TEST_F(ConfigTest, Quoting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in_file);
-    CFG_Reset();
+    STATE_ResetAll();
     std::optional<std::string> option;
     CFG_BindString("snd_dmxoption", &option);
     WriteBytes(main_, "");
@@ -381,7 +380,7 @@ TEST_F(ConfigTest, Quoting) {
     const std::string bytes = ReadBytes(extra_);
     EXPECT_EQ(bytes.substr(0, bytes.find('\n') + 1), Line("snd_dmxoption", c.written));
     // What was written reads back as the same text.
-    CFG_Reset();
+    STATE_ResetAll();
     std::optional<std::string> again;
     CFG_BindString("snd_dmxoption", &again);
     Load();
@@ -396,7 +395,7 @@ TEST_F(ConfigTest, LineBreaksInTextsCannotForgeLines) {
   CFG_BindInt("fullscreen", &fullscreen);
   Load();
   CFG_Save();
-  CFG_Reset();
+  STATE_ResetAll();
   std::optional<std::string> name_again;
   CFG_BindString("player_name", &name_again);
   CFG_BindInt("fullscreen", &fullscreen);
@@ -452,6 +451,50 @@ TEST_F(ConfigTest, ANameWithoutValueDoesNotTakeTheNextLine) {
   Load();
   EXPECT_EQ(fullscreen, 0);
   EXPECT_EQ(width, 5);
+}
+
+TEST_F(ConfigTest, ALineOfOnlyANameIsSkipped) {
+  struct Case {
+    const char* line;  // the name alone, as the whole line
+  };
+  const Case cases[] = {
+      {"video_driver"}, {"video_driver   "}, {"  video_driver\t"}, {"window_width"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    STATE_ResetAll();
+    std::optional<std::string> driver = "x11";
+    std::int32_t width = 5, fullscreen = 1;
+    CFG_BindString("video_driver", &driver);
+    CFG_BindInt("window_width", &width);
+    CFG_BindInt("fullscreen", &fullscreen);
+    WriteBytes(main_, "");
+    WriteBytes(extra_, std::string(c.line) + "\nfullscreen 0\n");
+    Load();
+    EXPECT_EQ(driver, "x11");
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(fullscreen, 0);
+  }
+}
+
+TEST_F(ConfigTest, TheLastLineWithoutALineEndIsRead) {
+  struct Case {
+    const char* text;
+    std::int32_t width;
+  };
+  const Case cases[] = {
+      {"fullscreen 0", 5}, {"window_width 9\nfullscreen 0", 9}, {"\r\nfullscreen 0", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    STATE_ResetAll();
+    std::int32_t fullscreen = 1, width = 5;
+    CFG_BindInt("fullscreen", &fullscreen);
+    CFG_BindInt("window_width", &width);
+    WriteBytes(main_, "");
+    WriteBytes(extra_, c.text);
+    Load();
+    EXPECT_EQ(fullscreen, 0);
+    EXPECT_EQ(width, c.width);
+  }
 }
 
 TEST_F(ConfigTest, UnknownUnboundAndForeignLinesAreIgnoredAndDropped) {

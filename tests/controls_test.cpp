@@ -196,16 +196,8 @@ std::set<std::string> Names(const Expected (&expected)[N]) {
 
 class ControlsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CFG_Reset();
-    STATE_ResetAll();
-    ARG_Reset();
-  }
-  void TearDown() override {
-    CFG_Reset();
-    STATE_ResetAll();
-    ARG_Reset();
-  }
+  void SetUp() override { STATE_ResetAll(); }
+  void TearDown() override { STATE_ResetAll(); }
 };
 
 TEST_F(ControlsTest, EachStepBindsExactlyItsVariablesInTheirFiles) {
@@ -224,11 +216,11 @@ TEST_F(ControlsTest, EachStepBindsExactlyItsVariablesInTheirFiles) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.label);
-    CFG_Reset();
+    STATE_ResetAll();
     step.bind();
     EXPECT_EQ(BoundNames(), step.names);
   }
-  CFG_Reset();
+  STATE_ResetAll();
   CTL_BindCommonControls();
   CTL_BindWeaponKeys();
   CTL_BindMapKeys();
@@ -285,7 +277,7 @@ TEST_F(ControlsTest, ChatKeysBindThePlayersAsked) {
     EXPECT_EQ(Storage(("key_multi_msgplayer" + std::to_string(i)).c_str()),
               &controls.key_multi_msgplayer[i - 1]);
   }
-  CFG_Reset();
+  STATE_ResetAll();
   CTL_BindChatKeys(8);
   EXPECT_EQ(BoundNames().size(), 9u);
   EXPECT_EQ(Storage("key_multi_msgplayer8"), &controls.key_multi_msgplayer[7]);

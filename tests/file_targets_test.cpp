@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,6 +33,8 @@
 
 #include "args.h"
 #include "config.h"
+#include "platform/files.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/scratch_files.h"
 
@@ -83,8 +87,7 @@ int RunAs(uid_t uid, const std::function<void()>& body, unsigned seconds = 20) {
 class FileTargetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     std::random_device seed;
     dir_ = fs::temp_directory_path() / ("quince-file-targets-" + std::to_string(seed()));
     fs::create_directories(dir_);
@@ -93,8 +96,7 @@ class FileTargetsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
       umount2(mount->c_str(), MNT_DETACH);
     }
@@ -121,8 +123,7 @@ class FileTargetsTest : public ::testing::Test {
  protected:
   // Both files named on the command line, bound to this fixture's variables, then read.
   void Load(const fs::path& main, const fs::path& extra) {
-    CFG_Reset();
-    ARG_Reset();
+    STATE_ResetAll();
     args_ = {"quince-setup", "-config", main.string(), "-extraconfig", extra.string()};
     std::vector<const char*> list;
     for (const std::string& arg : args_) {
@@ -169,6 +170,7 @@ struct NodeCase {
   bool needs_root;                            // device nodes
   std::function<void(const fs::path&)> make;  // makes the node at the path
   mode_t type;                                // S_IFCHR, S_IFIFO, ...
+  bool written;                               // whether a save onto it reports success
 };
 
 void PrintTo(const NodeCase& c, std::ostream* out) {
@@ -199,8 +201,11 @@ TEST_P(NodeTargetTest, NodeStaysWhatItWasAndReadingItKeepsTheDefaults) {
     if (!SaveEdited().empty()) {
       _exit(3);
     }
+    if (PLATFORM_SaveFile(node.string(), "fullscreen 0\n", PlatformFileMode::Text) != c.written) {
+      _exit(4);
+    }
   });
-  EXPECT_EQ(status, 0) << "1 or -1: waited; 2: read something; 3: printed";
+  EXPECT_EQ(status, 0) << "1 or -1: waited; 2: read something; 3: printed; 4: written or not";
 
   const struct stat after = Lstat(node);
   EXPECT_EQ(after.st_mode & S_IFMT, c.type);
@@ -213,18 +218,19 @@ TEST_P(NodeTargetTest, NodeStaysWhatItWasAndReadingItKeepsTheDefaults) {
 const NodeCase kNodeCases[] = {
     {"NullDevice", true,
      [](const fs::path& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
-     S_IFCHR},
-    // Endless when read: reading it whole would never finish.
+     S_IFCHR, true},
+    // Endless when read: reading it whole would never finish. Written like any device.
     {"ZeroDevice", true,
      [](const fs::path& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0); },
-     S_IFCHR},
+     S_IFCHR, true},
     // Writing fails there: the save fails quietly.
     {"FullDevice", true,
      [](const fs::path& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0); },
-     S_IFCHR},
-    {"Fifo", false, [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, S_IFIFO},
-    {"Socket", false, MakeSocket, S_IFSOCK},
-    {"Directory", false, [](const fs::path& p) { fs::create_directory(p); }, S_IFDIR},
+     S_IFCHR, false},
+    {"Fifo", false, [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, S_IFIFO,
+     false},
+    {"Socket", false, MakeSocket, S_IFSOCK, false},
+    {"Directory", false, [](const fs::path& p) { fs::create_directory(p); }, S_IFDIR, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Nodes,
@@ -422,6 +428,24 @@ std::optional<uid_t> OwnerThatCannotBeCarriedOver(FileTargetsTest&, const fs::pa
   return kNobody;
 }
 
+// The directory is immutable: nobody, root included, may make an entry in it (EPERM, where a
+// directory's mode gives EACCES), while its file may still be written.
+std::optional<uid_t> ImmutableDirectory(FileTargetsTest& test, const fs::path& dir) {
+  if (!test.MountScratch()) {
+    return std::nullopt;
+  }
+  WriteBytes(dir / "main.cfg", "mouse_sensitivity 3\n");
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int flags = 0;
+  bool set = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags |= FS_IMMUTABLE_FL;
+  set = set && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) {
+    close(fd);
+  }
+  return set ? std::optional<uid_t>(geteuid()) : std::nullopt;
+}
+
 std::optional<uid_t> SecondHardLink(FileTargetsTest&, const fs::path& dir) {
   fs::create_hard_link(dir / "main.cfg", dir / "same.cfg");
   return geteuid();
@@ -433,6 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SameFileCase{"HardLink", false, SecondHardLink, "same.cfg"},
         SameFileCase{"DirectoryMode0555", false, OwnDirectoryMadeReadOnly, nullptr},
+        SameFileCase{"ImmutableDirectory", true, ImmutableDirectory, nullptr},
         SameFileCase{"ReadOnlyBindOfTheDirectory", true, ReadOnlyBindOfTheDirectory, nullptr},
         SameFileCase{"SharedGameDirectory", true, SharedGameDirectory, nullptr},
         SameFileCase{"OwnerThatCannotBeCarriedOver", true, OwnerThatCannotBeCarriedOver, nullptr}),

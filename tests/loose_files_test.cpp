@@ -8,6 +8,7 @@
 
 #include "args.h"
 #include "misc.h"
+#include "state_reset.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct Case {
 
 class LooseFilesTest : public ::testing::TestWithParam<Case> {
  protected:
-  void TearDown() override { ARG_Reset(); }
+  void TearDown() override { STATE_ResetAll(); }
 };
 
 TEST_P(LooseFilesTest, Arranges) {

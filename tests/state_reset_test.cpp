@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,11 @@ TEST(StateResetTest, ResetsRunWindowsFirstAndTheCoreLast) {
   STATE_RegisterReset(ResetOrder::kGame, Record<'g'>);
   STATE_RegisterReset(ResetOrder::kWindows, Record<'w'>);
   STATE_RegisterReset(ResetOrder::kSetup, Record<'t'>);
+  STATE_RegisterReset(ResetOrder::kScreen, Record<'r'>);
   ran.clear();
   STATE_ResetAll();
   // Other modules' resets run as well; only these names are recorded.
-  EXPECT_EQ(ran, (std::vector<std::string>{"w", "s", "t", "g", "c"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"w", "r", "s", "t", "g", "c"}));
 }
 
 struct Counters {
@@ -60,6 +63,67 @@ TEST(StateResetTest, AModuleFirstUsedByAResetIsResetWithTheOthers) {
   STATE_ResetAll();
   // The windows' reset ran first and set the value; the setup resets ran after it.
   EXPECT_EQ((STATE_Module<Late, ResetOrder::kSetup>().value), 1);
+}
+
+// State that holds what others own puts back only its own part, in its own way.
+struct Holder {
+  int own = 0;
+  int lent = 0;  // kept across a reset
+  int resets = 0;
+  void Reset() {
+    own = 0;
+    ++resets;
+  }
+};
+
+TEST(StateResetTest, AStateWithItsOwnResetIsPutBackByIt) {
+  Holder& holder = STATE_Module<Holder, ResetOrder::kCore>();
+  holder.own = 4;
+  holder.lent = 7;
+  const int before = holder.resets;
+  STATE_ResetAll();
+  EXPECT_EQ(holder.own, 0);
+  EXPECT_EQ(holder.lent, 7);
+  EXPECT_EQ(holder.resets, before + 1);
+}
+
+// Kept until exit: on the heap, never destroyed, and still reset like any other.
+struct Kept {
+  static constexpr bool kKeptUntilExit = true;
+  std::vector<int> items;
+};
+
+TEST(StateResetTest, AStateKeptUntilExitIsResetInPlace) {
+  Kept& kept = STATE_Module<Kept, ResetOrder::kWindows>();
+  kept.items = {1, 2};
+  STATE_ResetAll();
+  EXPECT_EQ(&(STATE_Module<Kept, ResetOrder::kWindows>()), &kept);
+  EXPECT_TRUE(kept.items.empty());
+}
+
+// What the program still owns when it exits (open windows) must not be destroyed by the
+// destructors of statics that exit runs.
+template <bool kept>
+struct Loud;
+template <>
+struct Loud<true> {
+  static constexpr bool kKeptUntilExit = true;
+  ~Loud() { std::fputs("destroyed", stderr); }
+};
+template <>
+struct Loud<false> {
+  ~Loud() { std::fputs("destroyed", stderr); }
+};
+
+template <bool kept>
+[[noreturn]] void UseThenExit() {
+  STATE_Module<Loud<kept>, ResetOrder::kCore>();
+  std::exit(0);
+}
+
+TEST(StateResetTest, OnlyAStateKeptUntilExitOutlivesTheExit) {
+  EXPECT_EXIT(UseThenExit<true>(), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(UseThenExit<false>(), ::testing::ExitedWithCode(0), "^destroyed$");
 }
 
 }  // namespace

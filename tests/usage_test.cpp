@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "args.h"
+#include "state_reset.h"
 #include "system.h"
 #include "usage.h"
 
@@ -72,7 +73,7 @@ TEST(Usage, RequestedOnlyByTheTwoHelpOptions) {
     ARG_SetList(c.args);
     EXPECT_EQ(USAGE_Requested(), c.requested) << c.args.back();
   }
-  ARG_Reset();
+  STATE_ResetAll();
 }
 
 TEST(Usage, NamesTheProgramAsItWasStarted) {
@@ -97,7 +98,7 @@ TEST(Usage, NamesTheProgramAsItWasStarted) {
               "Usage: " + std::string(c.name) + " [OPTION]... [DATA FILE]...")
         << c.program;
   }
-  ARG_Reset();
+  STATE_ResetAll();
 }
 
 TEST(Usage, FitsATerminalAndEndsItsLastLine) {

@@ -229,10 +229,6 @@ const std::vector<std::string>& DF_SearchList() {
   return State().directories;
 }
 
-void DF_ResetSearchList() {
-  State() = SearchState{};
-}
-
 std::optional<std::string> DF_FindFile(std::string_view name) {
   if (std::optional<std::string> here = M_FindFileAnyCase(std::string(name))) {
     return here;

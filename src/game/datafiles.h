@@ -56,6 +56,3 @@ std::optional<std::string> DF_ReadRegistryString(const RegistryLocation& locatio
 // The directories searched after the working directory, in order (builds the list when it has
 // not been built yet).
 const std::vector<std::string>& DF_SearchList();
-
-// Forgets the search list so that the next search builds it again (for tests).
-void DF_ResetSearchList();

@@ -171,7 +171,3 @@ const std::string& SETUP_GameExecutable() {
 const std::vector<const KnownDataFile*>& SETUP_AvailableDataFiles() {
   return State().available;
 }
-
-void SETUP_ResetGameChoice() {
-  State() = GameChoice{};
-}

@@ -48,6 +48,3 @@ GameMission SETUP_Mission();
 const std::string& SETUP_GameName();
 const std::string& SETUP_GameExecutable();
 const std::vector<const KnownDataFile*>& SETUP_AvailableDataFiles();
-
-// Returns the choice to its initial state (Murk, nothing found, no chooser) for tests.
-void SETUP_ResetGameChoice();

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "keycodes.h"
 #include "setup/joystick.h"
-#include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/strut.h"
 #include "ui/utf8.h"
@@ -173,53 +171,30 @@ int CalibrationFilter(SDL_Event* event, void* user_data) {
 void ReleaseCalibration(UiWidget*, void* user_data) {
   auto* widget = static_cast<UiJoystickAxis*>(user_data);
   widget->bad_axis.clear();
-  widget->joystick.reset();
-  UI_GamepadEvents(false);
-  UI_GamepadStop();
-  UI_SetEventFilter(nullptr, nullptr);
+  UI_CaptureGamepadRelease(&widget->joystick);
   widget->config_window = nullptr;
   widget->config_label = nullptr;
 }
 
-void AxisMeasure(UiJoystickAxis* widget) {
-  widget->w = kWidth;
-  widget->h = 1;
+std::string AxisText(UiJoystickAxis* widget) {
+  return UI_JoystickAxisText(*widget->axis);
 }
 
-void AxisDraw(UiJoystickAxis* widget) {
-  const std::string text = UI_JoystickAxisText(*widget->axis);
-  UI_WidgetHighlight(widget);
-  UI_SetForeground(UI_COLOUR_BRIGHT_WHITE);
-  UI_WriteText(text);
-  for (int i = UI_Utf8Length(text.c_str()); i < widget->w; ++i) {
-    UI_WriteText(" ");
-  }
+void StartCalibration(UiJoystickAxis* widget) {
+  UI_CalibrateJoystickAxis(widget, -1, nullptr);
 }
 
-int AxisKey(UiJoystickAxis* widget, int key) {
-  if (key == KC_ENTER) {
-    UI_CalibrateJoystickAxis(widget, -1, nullptr);
-    return 1;
-  }
-  if (key == KC_BACKSPACE || key == KC_DELETE) {
-    *widget->axis = -1;
-  }
-  return 0;
+void Unbind(UiJoystickAxis* widget) {
+  *widget->axis = -1;
 }
 
-void AxisMouse(UiJoystickAxis* widget, int, int, int mouse_key) {
-  if (mouse_key == KC_MOUSE_LEFT) {
-    AxisKey(widget, KC_ENTER);
-  }
-}
-
-constexpr UiWidgetClass kAxisClass = UI_WidgetClass({
-    .selectable = UI_Selectable,
-    .measure = UI_Slot<AxisMeasure>,
-    .draw = UI_Slot<AxisDraw>,
-    .key_press = UI_Slot<AxisKey>,
-    .mouse_press = UI_Slot<AxisMouse>,
-});
+constexpr UiCaptureKind kAxisKind = {
+    .width = kWidth,
+    .pads_to_cell = true,
+    .text = UI_Slot<AxisText>,
+    .capture = UI_Slot<StartCalibration>,
+    .unbind = UI_Slot<Unbind>,
+};
 
 }  // namespace
 
@@ -243,7 +218,7 @@ UiJoystickAxis* UI_NewJoystickAxis(int32_t* axis,
                                    int32_t* invert,
                                    JoystickAxisDirection direction) {
   UiJoystickAxis* widget = UI_AllocWidget<UiJoystickAxis>();
-  UI_WidgetInit(widget, &kAxisClass);
+  UI_CaptureInputInit(widget, &kAxisKind);
   widget->axis = axis;
   widget->invert = invert;
   widget->direction = direction;
@@ -253,16 +228,9 @@ UiJoystickAxis* UI_NewJoystickAxis(int32_t* axis,
 void UI_CalibrateJoystickAxis(UiJoystickAxis* widget,
                               int calibration_button,
                               UiJoystickAxisCallback callback) {
-  if (!UI_GamepadStart()) {
+  if (!UI_CaptureGamepadOpen(&widget->joystick, SETUP_JoystickVariables().joystick_index)) {
     return;
   }
-  widget->joystick = UiGamepad(SETUP_JoystickVariables().joystick_index);
-  if (!widget->joystick) {
-    UI_GamepadStop();
-    UI_MessageBox(nullptr, "Please configure a controller first!");
-    return;
-  }
-  UI_GamepadEvents(true);
 
   UiWindow* window = UI_NewWindow("Gamepad/Joystick calibration");
   widget->config_window = window;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/capture_input.h"
 #include "ui/label.h"
 #include "ui/sdl_gamepad.h"
-#include "ui/widget.h"
 #include "ui/window.h"
 
 // Axis binding values: an axis number, a button pair (bit 16; bits 0-7 the button of the
@@ -28,7 +28,7 @@ enum JoystickAxisDirection : int32_t {
 
 using UiJoystickAxisCallback = void (*)();
 
-struct UiJoystickAxis : UiWidget {
+struct UiJoystickAxis : UiCaptureInput {
   int32_t* axis = nullptr;    // not owned
   int32_t* invert = nullptr;  // not owned
   JoystickAxisDirection direction = JOYSTICK_AXIS_HORIZONTAL;

@@ -4,15 +4,12 @@
 #include <string>
 
 #include "controls.h"
-#include "keycodes.h"
 #include "system.h"
-#include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/utf8.h"
 
 namespace {
 
-constexpr int kWidth = 10;
 constexpr size_t kTextSize = 20;
 
 // joyb_speed at this value or above means "always run", which never goes through the map.
@@ -44,12 +41,7 @@ int VirtualNumber(const int32_t* variable) {
   return -1;
 }
 
-void ButtonInputMeasure(UiJoystickButtonInput* input) {
-  input->w = kWidth;
-  input->h = 1;
-}
-
-void ButtonInputDraw(UiJoystickButtonInput* input) {
+std::string ButtonText(UiJoystickButtonInput* input) {
   char text[kTextSize];
   if (*input->variable < 0) {
     UI_FormatBounded(text, sizeof text, "(none)");
@@ -58,12 +50,7 @@ void ButtonInputDraw(UiJoystickButtonInput* input) {
     UI_FormatBounded(text, sizeof text, "BUTTON #%lld",
                      static_cast<long long>(UI_PhysicalJoystickButton(*input->variable)) + 1);
   }
-  UI_WidgetHighlight(input);
-  UI_SetForeground(UI_COLOUR_BRIGHT_WHITE);
-  UI_WriteText(text);
-  for (int i = UI_Utf8Length(text); i < kWidth; ++i) {
-    UI_WriteText(" ");
-  }
+  return text;
 }
 
 void StoreButton(UiJoystickButtonInput* input, int32_t physical) {
@@ -98,55 +85,29 @@ int CaptureFilter(SDL_Event* event, void* user_data) {
 
 void ReleaseCapture(UiWidget*, void* user_data) {
   auto* input = static_cast<UiJoystickButtonInput*>(user_data);
-  input->joystick.reset();
-  UI_SetEventFilter(nullptr, nullptr);
-  UI_GamepadEvents(false);
-  UI_GamepadStop();
+  UI_CaptureGamepadRelease(&input->joystick);
   input->prompt_window = nullptr;
 }
 
 void StartCapture(UiJoystickButtonInput* input) {
-  // Shift held at the start binds the button without unbinding it elsewhere.
-  input->check_conflicts = UI_ModifierDown(UI_MODIFIER_SHIFT) ? 0 : 1;
-  if (!UI_GamepadStart()) {
-    return;
-  }
-  input->joystick = UiGamepad(SETUP_JoystickVariables().joystick_index);
-  if (input->joystick == nullptr) {
-    UI_GamepadStop();
-    UI_MessageBox(nullptr, "Please configure a controller first!");
+  if (!UI_CaptureGamepadOpen(&input->joystick, SETUP_JoystickVariables().joystick_index)) {
     return;
   }
   input->prompt_window = UI_MessageBox(nullptr, "Press the new button on the controller...");
   UI_SetEventFilter(CaptureFilter, input);
   UI_Connect(input->prompt_window, "closed", ReleaseCapture, input);
-  UI_GamepadEvents(true);
 }
 
-int ButtonInputKey(UiJoystickButtonInput* input, int key) {
-  if (key == KC_ENTER) {
-    StartCapture(input);
-    return 1;
-  }
-  if (key == KC_BACKSPACE || key == KC_DELETE) {
-    *input->variable = -1;
-  }
-  return 0;
+void Unbind(UiJoystickButtonInput* input) {
+  *input->variable = -1;
 }
 
-void ButtonInputMouse(UiJoystickButtonInput* input, int, int, int mouse_key) {
-  if (mouse_key == KC_MOUSE_LEFT) {
-    ButtonInputKey(input, KC_ENTER);
-  }
-}
-
-constexpr UiWidgetClass kButtonInputClass = UI_WidgetClass({
-    .selectable = UI_Selectable,
-    .measure = UI_Slot<ButtonInputMeasure>,
-    .draw = UI_Slot<ButtonInputDraw>,
-    .key_press = UI_Slot<ButtonInputKey>,
-    .mouse_press = UI_Slot<ButtonInputMouse>,
-});
+constexpr UiCaptureKind kButtonInputKind = {
+    .width = 10,
+    .text = UI_Slot<ButtonText>,
+    .capture = UI_Slot<StartCapture>,
+    .unbind = UI_Slot<Unbind>,
+};
 
 }  // namespace
 
@@ -181,7 +142,7 @@ void UI_NormalizeVirtualButtons() {
 
 UiJoystickButtonInput* UI_NewJoystickButtonInput(int32_t* variable) {
   UiJoystickButtonInput* input = UI_AllocWidget<UiJoystickButtonInput>();
-  UI_WidgetInit(input, &kButtonInputClass);
+  UI_CaptureInputInit(input, &kButtonInputKind);
   input->variable = variable;
   return input;
 }

@@ -6,12 +6,11 @@
 
 #include "setup/joystick.h"
 #include "setup/joystick_axis.h"
-#include "ui/widget.h"
+#include "ui/capture_input.h"
 #include "ui/window.h"
 
-struct UiJoystickButtonInput : UiWidget {
+struct UiJoystickButtonInput : UiCaptureInput {
   int32_t* variable = nullptr;        // one of the eleven joyb_ variables; not owned
-  int check_conflicts = 0;            // recorded when a capture starts
   UiWindow* prompt_window = nullptr;  // while capturing
   UiGamepad joystick;                 // while capturing
 };

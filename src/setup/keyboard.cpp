@@ -8,7 +8,7 @@
 #include "config.h"
 #include "controls.h"
 #include "game/games.h"
-#include "setup/key_input.h"
+#include "ui/key_input.h"
 #include "setup/launch.h"
 #include "state_reset.h"
 #include "ui/basic_widgets.h"

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/launch_files.h"
 #include "platform/platform.h"
+#include "ui/desktop.h"
 #include "ui/widget.h"
 
 namespace {

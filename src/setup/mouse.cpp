@@ -10,7 +10,7 @@
 #include "game/games.h"
 #include "setup/compat.h"
 #include "setup/launch.h"
-#include "setup/mouse_input.h"
+#include "ui/mouse_input.h"
 #include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/spin_control.h"

@@ -22,6 +22,7 @@
 #include "setup/multi_start.h"
 #include "state_reset.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop.h"
 #include "ui/dropdown.h"
 #include "ui/input_box.h"
 #include "ui/screen.h"

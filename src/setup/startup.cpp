@@ -20,6 +20,7 @@
 #include "setup/multi_identity.h"
 #include "setup/select_game.h"
 #include "setup/sound.h"
+#include "ui/desktop.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 #include "usage.h"

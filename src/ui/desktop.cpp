@@ -5,7 +5,7 @@
 #include "keycodes.h"
 #include "state_reset.h"
 #include "system.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/keynames.h"
 #include "ui/screen.h"
@@ -20,18 +20,19 @@ struct Desktop {
   void* ticker_data = nullptr;
   int ticker_period = 0;
   std::string title;
+
+  // Never destroyed: the program ends through exit() with its windows open (quitting,
+  // launching, fatal errors), and the windows must stay owned by the desktop until the very end
+  // rather than be orphaned by the list's destructor running first.
+  static constexpr bool kKeptUntilExit = true;
+
+  // Each window is closed, so that its "closed" handler runs, before the rest is forgotten.
+  void Reset();
 };
 
-// Never destroyed: the program ends through exit() with its windows open (quitting, launching,
-// fatal errors), and the windows must stay owned by the desktop until the very end rather than
-// be orphaned by the list's destructor running first.
 Desktop& State() {
-  static Desktop* desktop = new Desktop;
-  return *desktop;
+  return STATE_Module<Desktop, ResetOrder::kWindows>();
 }
-
-[[maybe_unused]] const bool kResetRegistered =
-    STATE_RegisterReset(ResetOrder::kWindows, UI_ResetDesktop);
 
 constexpr uint8_t kBackdropGlyph = 177;  // ▒
 constexpr uint8_t kBackdropAttr = 0x17;  // grey on blue
@@ -177,9 +178,9 @@ int UI_RunLoopOnce() {
   return DrawAndWait(false) ? 1 : 0;
 }
 
-void UI_ResetDesktop() {
+void Desktop::Reset() {
   while (UiWindow* top = UI_TopWindow()) {
     UI_WindowClose(top);
   }
-  State() = Desktop{};
+  *this = Desktop{};
 }

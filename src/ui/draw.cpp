@@ -223,10 +223,6 @@ uint8_t* UI_DrawBuffer() {
   return screen != nullptr ? screen : State().detached.data();
 }
 
-void UI_ResetDrawState() {
-  State() = DrawState{};
-}
-
 void UI_MoveCursor(int x, int y) {
   State().cursor_x = x;
   State().cursor_y = y;

@@ -93,7 +93,3 @@ void UI_DrawVScrollbar(int x, int y, int h, int position, int range);
 // The cell buffer (the screen's layout, 4000 bytes) that drawing writes into: the open screen's
 // buffer, or, while no screen is open, a detached buffer, so drawing works without a window.
 uint8_t* UI_DrawBuffer();
-
-// Puts the cursor, the colours and the clip stack back to their start-up state and clears the
-// detached buffer.
-void UI_ResetDrawState();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "keycodes.h"
+#include "state_reset.h"
+#include "ui/keynames_seam.h"
 #include "ui/sdl_input.h"
 #include "ui/utf8.h"
 
@@ -127,7 +129,9 @@ struct KeyNameState {
   UiKeyLayoutSource layout = UI_InputLayoutKeyName;
 };
 
-KeyNameState state;
+KeyNameState& State() {
+  return STATE_Module<KeyNameState, ResetOrder::kScreen>();
+}
 
 // The layout's name for the first physical key of key code key; later scan codes with the same
 // key code (the keypad's) are not tried. The text is the layout source's, valid until its next
@@ -137,7 +141,7 @@ const char* LayoutName(int key) {
   if (scancode < 0) {
     return nullptr;
   }
-  const char* name = state.layout(scancode);
+  const char* name = State().layout(scancode);
   if (name == nullptr || !LayoutNameFits(name)) {
     return nullptr;
   }
@@ -169,7 +173,7 @@ const char* NameOf(int key) {
 }  // namespace
 
 void UI_SetKeyLayoutSource(UiKeyLayoutSource source) {
-  state.layout = source != nullptr ? source : UI_InputLayoutKeyName;
+  State().layout = source != nullptr ? source : UI_InputLayoutKeyName;
 }
 
 std::optional<std::string> UI_KeyName(int key) {

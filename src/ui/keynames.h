@@ -17,9 +17,3 @@ void UI_DescribeKey(int key, char* buffer, size_t size);
 
 // The same text as UI_DescribeKey with a buffer of size bytes.
 std::string UI_DescribeKey(int key, size_t size);
-
-// Where the layout's key names come from: a function giving the name of the key at an SDL scan
-// code under the current layout (UTF-8; null for none). Null restores SDL's own keyboard layer.
-// Tests use it to stand in for layouts that a headless SDL cannot load.
-using UiKeyLayoutSource = const char* (*)(int scancode);
-void UI_SetKeyLayoutSource(UiKeyLayoutSource source);

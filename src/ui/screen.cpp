@@ -10,9 +10,11 @@
 
 #include "keycodes.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
 #include "ui/raster.h"
+#include "ui/screen_seam.h"
 #include "ui/sdl_input.h"
 #include "ui/sdl_video.h"
 
@@ -48,12 +50,26 @@ struct ScreenState {
   UiClockSource clock = nullptr;
   UiPresentHook present_hook = nullptr;
   void* present_data = nullptr;
+
+  // An open screen stays open (UI_ShutdownScreen closes it, for whoever opened it); the input
+  // mode, the filter and the replaced sources go back to their start.
+  void Reset() {
+    mode = UI_INPUT_NORMAL;
+    filter = nullptr;
+    filter_data = nullptr;
+    modifiers = nullptr;
+    clock = nullptr;
+    present_hook = nullptr;
+    present_data = nullptr;
+  }
 };
 
-ScreenState state;
+ScreenState& State() {
+  return STATE_Module<ScreenState, ResetOrder::kScreen>();
+}
 
 uint64_t Now() {
-  return state.clock != nullptr ? state.clock() : UI_InputTicks();
+  return State().clock != nullptr ? State().clock() : UI_InputTicks();
 }
 
 bool BlinkVisible() {
@@ -111,12 +127,12 @@ const UiFont* ResolveHighDpi(const UiFont* font) {
 
 void FreeScreen() {
   UI_InputDisableWake();
-  state.buffer.reset();
-  state.font = nullptr;
-  state.raster.font = nullptr;
-  state.screen_w = 0;
-  state.screen_h = 0;
-  state.open = false;
+  State().buffer.reset();
+  State().font = nullptr;
+  State().raster.font = nullptr;
+  State().screen_w = 0;
+  State().screen_h = 0;
+  State().open = false;
   UI_VideoStop();
 }
 
@@ -128,27 +144,27 @@ int InitFailed() {
 }  // namespace
 
 int UI_InitScreen() {
-  if (state.open) {
+  if (State().open) {
     return 1;
   }
   if (!UI_VideoStart()) {
     return 0;
   }
   const UiFont* font = ChooseFont();
-  state.screen_w = UI_SCREEN_W * font->width;
-  state.screen_h = UI_SCREEN_H * font->height;
-  if (!UI_VideoOpenWindow({state.screen_w, state.screen_h}, IsHighDpiChoice(font))) {
+  State().screen_w = UI_SCREEN_W * font->width;
+  State().screen_h = UI_SCREEN_H * font->height;
+  if (!UI_VideoOpenWindow({State().screen_w, State().screen_h}, IsHighDpiChoice(font))) {
     return InitFailed();
   }
-  state.font = ResolveHighDpi(font);
-  if (!UI_VideoMakeSurface({UI_SCREEN_W * state.font->width, UI_SCREEN_H * state.font->height},
+  State().font = ResolveHighDpi(font);
+  if (!UI_VideoMakeSurface({UI_SCREEN_W * State().font->width, UI_SCREEN_H * State().font->height},
                            kDefaultPalette)) {
     return InitFailed();
   }
-  state.open = true;
-  state.buffer = std::make_unique<UiScreen>();  // value-initialised: all zeros
-  state.raster.font = state.font;
-  UI_RasterForget(state.raster);
+  State().open = true;
+  State().buffer = std::make_unique<UiScreen>();  // value-initialised: all zeros
+  State().raster.font = State().font;
+  UI_RasterForget(State().raster);
   // SDL starts with text input on; normal mode keeps it off until an input box asks for it.
   UI_SetInputMode(UI_INPUT_NORMAL);
   UI_InputForgetMouseCell();
@@ -161,7 +177,7 @@ void UI_ShutdownScreen() {
 }
 
 uint8_t* UI_ScreenBuffer() {
-  return state.buffer ? state.buffer->data() : nullptr;
+  return State().buffer ? State().buffer->data() : nullptr;
 }
 
 SDL_Window* UI_ScreenWindow() {
@@ -169,7 +185,7 @@ SDL_Window* UI_ScreenWindow() {
 }
 
 void UI_RefreshArea(int x, int y, int width, int height) {
-  if (!state.buffer || !UI_VideoReady()) {
+  if (!State().buffer || !UI_VideoReady()) {
     return;
   }
   // Widen before adding so that huge sizes cannot overflow.
@@ -182,13 +198,13 @@ void UI_RefreshArea(int x, int y, int width, int height) {
   const bool visible = BlinkVisible();
   UiCellBox changed;
   UiPixels pixels{};
-  if (!UI_RasterSettled(state.raster, *state.buffer, visible) && UI_VideoLockPixels(&pixels)) {
-    changed = UI_Rasterise(state.raster, *state.buffer, pixels, area, visible);
+  if (!UI_RasterSettled(State().raster, *State().buffer, visible) && UI_VideoLockPixels(&pixels)) {
+    changed = UI_Rasterise(State().raster, *State().buffer, pixels, area, visible);
     UI_VideoUnlockPixels();
   }
-  if (UI_VideoShow(changed, state.font->width, state.font->height) &&
-      state.present_hook != nullptr) {
-    state.present_hook(state.present_data);
+  if (UI_VideoShow(changed, State().font->width, State().font->height) &&
+      State().present_hook != nullptr) {
+    State().present_hook(State().present_data);
   }
 }
 
@@ -213,23 +229,23 @@ void UI_SetScreenIcon() {
 }
 
 bool UI_ScreenUnseen() {
-  return state.open && UI_VideoOnlyUnseenDisplay();
+  return State().open && UI_VideoOnlyUnseenDisplay();
 }
 
 int UI_ReadKey() {
-  return UI_InputReadKey(state.mode, state.filter, state.filter_data);
+  return UI_InputReadKey(State().mode, State().filter, State().filter_data);
 }
 
 void UI_MouseCell(int* column, int* row) {
   int cell_x = 0;
   int cell_y = 0;
-  if (state.open && state.screen_w > 0 && state.screen_h > 0) {
+  if (State().open && State().screen_w > 0 && State().screen_h > 0) {
     int mouse_x = 0;
     int mouse_y = 0;
     UI_InputMousePosition(&mouse_x, &mouse_y);
     const UiSize window = UI_VideoWindowSize();
-    cell_x = (mouse_x - (window.width - state.screen_w) / 2) * UI_SCREEN_W / state.screen_w;
-    cell_y = (mouse_y - (window.height - state.screen_h) / 2) * UI_SCREEN_H / state.screen_h;
+    cell_x = (mouse_x - (window.width - State().screen_w) / 2) * UI_SCREEN_W / State().screen_w;
+    cell_y = (mouse_y - (window.height - State().screen_h) / 2) * UI_SCREEN_H / State().screen_h;
   }
   if (column != nullptr) {
     *column = std::clamp(cell_x, 0, UI_SCREEN_W - 1);
@@ -240,22 +256,22 @@ void UI_MouseCell(int* column, int* row) {
 }
 
 int UI_ModifierDown(int which) {
-  const int held = state.modifiers != nullptr ? state.modifiers() : UI_InputModifiers();
+  const int held = State().modifiers != nullptr ? State().modifiers() : UI_InputModifiers();
   return UI_InputModifierHeld(held, which) ? 1 : 0;
 }
 
 void UI_SetInputMode(UiInputMode mode) {
   UI_InputSetMode(mode);
-  state.mode = mode;
+  State().mode = mode;
 }
 
 UiInputMode UI_InputMode() {
-  return state.mode;
+  return State().mode;
 }
 
 void UI_SetEventFilter(UiEventFilter filter, void* user_data) {
-  state.filter = filter;
-  state.filter_data = filter != nullptr ? user_data : nullptr;
+  State().filter = filter;
+  State().filter_data = filter != nullptr ? user_data : nullptr;
 }
 
 void UI_WaitForEvents(int timeout_ms) {
@@ -275,7 +291,7 @@ void UI_WakeWait() {
 }
 
 int UI_AnyBlinkingCell() {
-  if (!state.buffer) {
+  if (!State().buffer) {
     return 0;
   }
   // Every wait asks, so the attributes are tested eight cells at a time: the blink bit of each
@@ -287,7 +303,7 @@ int UI_AnyBlinkingCell() {
     std::memcpy(&bits, pattern.data(), sizeof bits);
     return bits;
   }();
-  const uint8_t* cells = state.buffer->data();
+  const uint8_t* cells = State().buffer->data();
   for (int i = 0; i < UI_SCREEN_BYTES; i += 16) {
     uint64_t first = 0;
     uint64_t second = 0;
@@ -301,26 +317,26 @@ int UI_AnyBlinkingCell() {
 }
 
 const char* UI_ScreenFontName() {
-  return state.font != nullptr ? state.font->name : "";
+  return State().font != nullptr ? State().font->name : "";
 }
 
 int UI_ScreenGlyphWidth() {
-  return state.font != nullptr ? state.font->width : 0;
+  return State().font != nullptr ? State().font->width : 0;
 }
 
 int UI_ScreenGlyphHeight() {
-  return state.font != nullptr ? state.font->height : 0;
+  return State().font != nullptr ? State().font->height : 0;
 }
 
 void UI_SetModifierSource(UiModifierSource source) {
-  state.modifiers = source;
+  State().modifiers = source;
 }
 
 void UI_SetClockSource(UiClockSource source) {
-  state.clock = source;
+  State().clock = source;
 }
 
 void UI_SetPresentHook(UiPresentHook hook, void* user_data) {
-  state.present_hook = hook;
-  state.present_data = hook != nullptr ? user_data : nullptr;
+  State().present_hook = hook;
+  State().present_data = hook != nullptr ? user_data : nullptr;
 }

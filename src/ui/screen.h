@@ -1,7 +1,7 @@
-// The emulated 80 x 25 text screen: cell buffer, font rasterisation into an SDL window, input
-// translation from SDL events to key codes, mouse cells and the main loop's wait. SDL itself sits
-// behind the video and input backends (ui/sdl_video.h, ui/sdl_input.h); this header names only
-// two of its types, for the window and the event an event filter sees.
+// The emulated 80 x 25 text screen: its cell buffer, font and palette, refreshes, and what the
+// main loop reads from it (key codes, mouse cells, modifiers, the wait). The video and input
+// backends (ui/sdl_video.h, ui/sdl_input.h) do the SDL work; this header names two of SDL's
+// types, for the window and for the event an event filter sees.
 #pragma once
 
 #include <array>
@@ -30,10 +30,11 @@ enum UiModifier { UI_MODIFIER_SHIFT = 0, UI_MODIFIER_CTRL = 1, UI_MODIFIER_ALT =
 // Sees every event before UI_ReadKey translates it; non-zero means "consumed, drop it".
 using UiEventFilter = int (*)(SDL_Event* event, void* user_data);
 
-// Initialises SDL video, chooses the font, creates the window, renderer, surface and the
-// zero-filled buffer. 1 on success; 0 on failure, with everything it made freed again.
+// Chooses the font and, through the video backend, opens the window and its drawing surface;
+// then the zero-filled buffer. 1 on success; 0 on failure, with everything it made freed again.
 int UI_InitScreen();
-// Frees the buffer, surface, renderer and window and shuts SDL's video subsystem down.
+// Frees the buffer and, through the video backend, the surface, renderer and window; SDL's
+// video subsystem is shut down.
 void UI_ShutdownScreen();
 
 // The 4000-byte cell buffer (UiScreen's bytes); null while no screen is open.
@@ -87,16 +88,3 @@ void UI_SetScreenIcon();
 // The screen opened, but SDL chose a driver that shows nothing (offscreen, dummy) without being
 // asked for it in SDL_VIDEODRIVER: a window nobody can see.
 bool UI_ScreenUnseen();
-
-// Seams for tests. Pushed SDL key events change no modifier state and the blink phase follows
-// the clock, so both sources can be replaced; null restores SDL's own (SDL_GetModState, as its
-// KMOD_ bits, and the milliseconds since SDL started).
-using UiModifierSource = int (*)();
-using UiClockSource = uint64_t (*)();
-void UI_SetModifierSource(UiModifierSource source);
-void UI_SetClockSource(UiClockSource source);
-
-// Called after every frame the screen presents, for tests and benchmarks that count frames or
-// stop at the first one; null removes it.
-using UiPresentHook = void (*)(void* user_data);
-void UI_SetPresentHook(UiPresentHook hook, void* user_data);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "keycodes.h"
+#include "state_reset.h"
 #include "ui/screen.h"
 #include "ui/separator.h"
 #include "ui/strut.h"
@@ -15,17 +16,22 @@ namespace {
 using Span = ui_detail::CellSpan;
 using Sizes = ui_detail::TableSizes;
 
-// The window layout in progress (see ui_detail::LayoutPass). Needs no reset: it is back to no
-// pass whenever no layout runs.
+// The window layout in progress (see ui_detail::LayoutPass).
 struct LayoutState {
   uint64_t pass = 0;  // 0 while none is
   uint64_t last_pass = 0;
   int depth = 0;
+
+  // Pass numbers never repeat within a run: a table remembers the pass that measured it, and a
+  // table that outlives a reset must not take a new pass for the one it saw.
+  void Reset() {
+    pass = 0;
+    depth = 0;
+  }
 };
 
 LayoutState& Layout() {
-  static LayoutState state;
-  return state;
+  return STATE_Module<LayoutState, ResetOrder::kWindows>();
 }
 
 bool IsSpanMarker(const UiWidget* cell) {

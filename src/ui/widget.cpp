@@ -5,6 +5,7 @@
 #include <new>
 
 #include "system.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/strut.h"

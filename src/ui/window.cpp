@@ -12,6 +12,7 @@
 
 #include "keycodes.h"
 #include "platform/platform.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/keynames.h"
 #include "ui/label.h"

@@ -1,4 +1,4 @@
-// Windows with their action bars, and the desktop: the window stack and the main loop.
+// Windows with their action bars (the desktop that stacks them: ui/desktop.h).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,6 @@ struct UiWindow;
 // Hooks return 1 when they used the key or click, which then goes no further.
 using UiKeyHook = int (*)(UiWindow* window, int key, void* user_data);
 using UiClickHook = int (*)(UiWindow* window, int x, int y, int key, void* user_data);
-using UiTicker = void (*)(void* user_data);
 
 enum UiActionSlot : int32_t {
   UI_ACTION_LEFT = 0,
@@ -72,17 +71,3 @@ UiWindowAction* UI_NewAction(int key, const char* label);
 UiWindowAction* UI_CloseAction(UiWindow* window);
 UiWindowAction* UI_AbortAction(UiWindow* window);
 UiWindowAction* UI_SelectAction(UiWindow* window);
-
-// Desktop.
-void UI_DesktopPush(UiWindow* window);
-void UI_DesktopRemove(UiWindow* window);
-UiWindow* UI_TopWindow();
-void UI_DesktopKey(int key);
-void UI_SetDesktopTitle(const char* title);
-void UI_SetTicker(UiTicker ticker, void* user_data, int period_ms);
-void UI_DrawDesktop();
-void UI_ProcessInput();
-void UI_RunLoop();
-// One pass of the main loop that never blocks: routes the queued input, then either ends the
-// loop (no window left) or draws the desktop and runs the ticker. Returns 1 while a window is open.
-int UI_RunLoopOnce();

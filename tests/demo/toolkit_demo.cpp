@@ -19,6 +19,7 @@
 
 #include "keycodes.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "args.h"
+#include "state_reset.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,7 @@ namespace {
 class DataFileSearch : public ::testing::Test {
  protected:
   void SetUp() override {
+    STATE_ResetAll();
     std::random_device random;
     root_ = fs::temp_directory_path() / ("quince-df-" + std::to_string(std::random_device()()));
     fs::create_directories(root_ / "tool");
@@ -35,11 +37,10 @@ class DataFileSearch : public ::testing::Test {
     setenv("XDG_DATA_HOME", (root_ / "xdg-home").c_str(), 1);
     setenv("XDG_DATA_DIRS", (root_ / "xdg-sys").c_str(), 1);
     setenv("HOME", (root_ / "home").c_str(), 1);
-    DF_ResetSearchList();
   }
 
   void TearDown() override {
-    DF_ResetSearchList();
+    STATE_ResetAll();
     fs::current_path(old_cwd_);
     fs::remove_all(root_);
   }
@@ -84,6 +85,31 @@ TEST_F(DataFileSearch, WadDirMayNameTheFileItself) {
   EXPECT_EQ(DF_FindFile("murk.wad"), path);
   // The entry names murk.wad, so other names are looked for below it as a directory.
   EXPECT_EQ(DF_FindFile("murk2.wad"), std::nullopt);
+}
+
+// An entry that names the file itself in other letter case than the name looked for still
+// names that file, in either variable.
+TEST_F(DataFileSearch, AnEntryNamingTheFileInOtherCaseFindsIt) {
+  struct Case {
+    const char* variable;
+    const char* directory;
+    const char* file;  // as on disk and as the entry names it
+  };
+  const Case cases[] = {{"MURKWADDIR", "up", "MURK.WAD"},
+                        {"MURKWADDIR", "mixed", "Murk.Wad"},
+                        {"MURKWADPATH", "path", "MURK.WAD"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    STATE_ResetAll();
+    ARG_SetList(args_);
+    for (const char* name : {"MURKWADDIR", "MURKWADPATH"}) {
+      unsetenv(name);
+    }
+    // Joined with the system's own separator, as a user would write the entry.
+    const std::string path = Touch(fs::path(c.directory) / c.file);
+    setenv(c.variable, path.c_str(), 1);
+    EXPECT_EQ(DF_FindFile("murk.wad"), path);
+  }
 }
 
 TEST_F(DataFileSearch, WadDirAsDirectoryIsSearched) {
@@ -140,7 +166,8 @@ TEST_F(DataFileSearch, ListIsBuiltOnceOnFirstSearch) {
   Touch("late/gorp.wad");
   setenv("MURKWADDIR", Dir("late").c_str(), 1);
   EXPECT_EQ(DF_FindFile("gorp.wad"), std::nullopt);
-  DF_ResetSearchList();
+  STATE_ResetAll();
+  ARG_SetList(args_);
   EXPECT_EQ(DF_FindFile("gorp.wad"), Dir("late/gorp.wad"));
 }
 

@@ -15,6 +15,7 @@
 #include "args.h"
 #include "config.h"
 #include "config_seam.h"
+#include "state_reset.h"
 
 namespace fs = std::filesystem;
 
@@ -34,17 +35,12 @@ class GameChoiceTest : public ::testing::Test {
     unsetenv("MURKWADPATH");
     setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
     setenv("XDG_DATA_DIRS", (root_ / "xdg").c_str(), 1);
-    DF_ResetSearchList();
-    CFG_Reset();
-    SETUP_ResetGameChoice();
+    STATE_ResetAll();
     SetArgs({(root_ / "tool" / "quince-setup").string()});
   }
 
   void TearDown() override {
-    SETUP_ResetGameChoice();
-    CFG_Reset();
-    DF_ResetSearchList();
-    ARG_Reset();
+    STATE_ResetAll();
     fs::current_path(old_cwd_);
     fs::remove_all(root_);
   }
@@ -142,7 +138,7 @@ TEST_F(GameChoiceTest, ProgramNameChoosesGameCaseSensitively) {
   EXPECT_EQ(continued_, 1);
   EXPECT_TRUE(offered.empty());
 
-  SETUP_ResetGameChoice();
+  STATE_ResetAll();
   SETUP_SetGameChooser([&offered](const std::vector<const GameEntry*>& games, auto) {
     for (const GameEntry* game : games) {
       offered.push_back(game->name);
@@ -187,7 +183,7 @@ TEST_F(GameChoiceTest, AtMostOneGameWithDataIsChosenWithoutAsking) {
   EXPECT_EQ(SETUP_GameExecutable(), "quince-murk");
   EXPECT_EQ(continued_, 1);
 
-  SETUP_ResetGameChoice();
+  STATE_ResetAll();
   SETUP_SetGameChooser([&asked](const auto&, auto) { asked = true; });
   Touch("torvin1.wad");
   SETUP_SelectGame(Continuation());

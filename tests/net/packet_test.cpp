@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zone.h"
+#include "zone_seam.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "support/private_network.h"
 #include "support/udp_peers.h"
 #include "zone.h"
+#include "zone_seam.h"
 
 namespace {
 

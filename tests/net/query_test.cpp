@@ -30,6 +30,7 @@
 #include "net/test_seams.h"
 #include "net/udp.h"
 #include "platform/host_lookup.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/udp_peers.h"
 #include "system.h"
@@ -444,7 +445,7 @@ TEST_F(QueryHostileTest, BroadcastThatCannotBeSentEndsTheSearchWithoutAnswers) {
 
   // The module as the next search of this process expects it.
   NET_SDL_ResetForTests();
-  ARG_Reset();
+  STATE_ResetAll();
   NET_SDL_InitClient();
 }
 

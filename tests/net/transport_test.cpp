@@ -16,6 +16,7 @@
 #include "net/packet.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "state_reset.h"
 #include "support/udp_peers.h"
 
 namespace {
@@ -79,7 +80,7 @@ class TransportTest : public testing::Test {
   }
   void TearDown() override {
     NET_SDL_ResetForTests();
-    ARG_Reset();
+    STATE_ResetAll();
   }
 
   // The client socket, as a peer sends to it.

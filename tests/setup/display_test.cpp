@@ -10,8 +10,9 @@
 #include "keycodes.h"
 #include "menu_fixture.h"
 #include "setup/display.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "window_rows.h"
 
 namespace {
@@ -174,7 +175,7 @@ TEST_F(DisplayWindowTest, SizeListFollowsAspectRatioAndListsAnUnknownWidthLast) 
     UiWindow* window = OpenDisplay("veyloth", 0, c.aspect, c.width, c.height);
     EXPECT_EQ(ShownSizes(window), c.sizes);
     EXPECT_EQ(SETUP_DisplayVariables().window_height, c.height);
-    UI_ResetDesktop();
+    STATE_ResetAll();
   }
 }
 
@@ -218,7 +219,7 @@ TEST_F(DisplayWindowTest, AdvancedSwitchesPerGame) {
     expected.insert(expected.end(), c.rows.begin(), c.rows.end());
     expected.insert(expected.end(), {"─", " ESC=Close                   ENTER=Select"});
     EXPECT_EQ(InnerRows(advanced), expected);
-    UI_ResetDesktop();
+    STATE_ResetAll();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "setup/joystick.h"
 #include "support/captured_output.h"
 #include "support/screen_text.h"
+#include "ui/desktop.h"
 #include "ui/table.h"
 #include "ui/window.h"
 #include "virtual_joystick.h"

@@ -16,6 +16,8 @@
 #include "setup/joystick.h"
 #include "state_reset.h"
 #include "support/screen_text.h"
+#include "ui/desktop.h"
+#include "ui/screen_seam.h"
 #include "ui/table.h"
 #include "ui/window.h"
 #include "virtual_joystick.h"
@@ -279,7 +281,7 @@ TEST_F(JoystickButtonTest, AVariableOutsideTheListIsFatalAtCapture) {
   ARG_SetList({"quince-setup", "-nogui"});
   pad.SetButton(4, true);
   EXPECT_EXIT(pad::RunPass(), testing::ExitedWithCode(255), "^Couldn't find virtual button\n\n$");
-  ARG_Reset();
+  STATE_ResetAll();
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "ui/basic_widgets.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/table.h"
 #include "ui/window.h"
 #include "virtual_joystick.h"
@@ -63,7 +63,7 @@ class JoystickWindowTest : public pad::PadTest {
  protected:
   void TearDown() override {
     pad::PadTest::TearDown();
-    SETUP_ResetGameChoice();
+    STATE_ResetAll();
   }
 
   static UiWindow* OpenWindow() {
@@ -170,7 +170,7 @@ TEST_F(JoystickWindowTest, ShowsTheAxesAndTheButtonsOfTheGame) {
     expected.push_back(" ESC=Close             T=Test              ENTER=Select");
     EXPECT_EQ(InnerRows(window), expected) << ScreenDump();
     EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup-gamepad");
-    UI_ResetDesktop();
+    STATE_ResetAll();
   }
 }
 
@@ -226,7 +226,7 @@ TEST_F(JoystickWindowTest, TheControllerLabelNamesTheDeviceOrSaysWhyNot) {
     // Nothing else changes for a device that is gone.
     EXPECT_EQ(vars.use_joystick, c.use_joystick);
     EXPECT_EQ(vars.joystick_index, pad.Index());
-    UI_ResetDesktop();
+    STATE_ResetAll();
     Detach(pad);
   }
 }
@@ -263,7 +263,7 @@ TEST_F(JoystickWindowTest, TheStoredDeviceIsFoundAgainByItsGuid) {
     EXPECT_EQ(ControllerRow(window),
               std::string(" Controller        ") +
                   (c.chosen_is_second ? "Second pad" : "Not found (device disconnected?)"));
-    UI_ResetDesktop();
+    STATE_ResetAll();
     Detach(second);
     if (!c.detach_first) {
       Detach(first);
@@ -377,7 +377,7 @@ TEST_F(JoystickWindowTest, AKnownControllerGetsItsReadyMadeSettings) {
     EXPECT_EQ(lines[5], c.turn_row);
     EXPECT_EQ(lines[9], c.first_button_row) << ScreenDump();
     EXPECT_EQ(SDL_JoystickEventState(SDL_QUERY), SDL_DISABLE);
-    UI_ResetDesktop();
+    UI_WindowClose(window);
     Detach(pad);
     Detach(other);
   }
@@ -460,7 +460,7 @@ TEST_F(JoystickWindowTest, AnUnknownControllerIsReportedAndCalibrated) {
     EXPECT_EQ(SETUP_JoystickVariables().joystick_index, pad.Index());
     // The defaults stay until a calibration step completes.
     EXPECT_EQ(SETUP_JoystickVariables().joystick_y_axis, 1);
-    UI_ResetDesktop();
+    STATE_ResetAll();
     Detach(pad);
   }
 }
@@ -549,7 +549,7 @@ TEST_F(JoystickWindowTest, EveryWayOutOfTheChoiceShutsTheSubsystemDown) {
       }
     }
     ASSERT_EQ(UI_TopWindow(), window);
-    UI_ResetDesktop();
+    STATE_ResetAll();
     if (pad != nullptr) {
       Detach(*pad);
     }
@@ -573,7 +573,7 @@ class JoystickFromMenuTest : public menu::MenuSandbox {
   }
 
   void TearDown() override {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     UI_SetEventFilter(nullptr, nullptr);
     pad_.reset();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);

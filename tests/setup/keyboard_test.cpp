@@ -14,14 +14,16 @@
 #include "controls.h"
 #include "game/games.h"
 #include "keycodes.h"
-#include "setup/key_input.h"
 #include "state_reset.h"
 #include "support/screen_text.h"
 #include "support/window_text.h"
 #include "test_games.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
+#include "ui/key_input.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/scroll_pane.h"
 #include "ui/table.h"
 #include "ui/window.h"
@@ -140,9 +142,8 @@ class KeyboardWindowTest : public DesktopTest {
     UI_SetModifierSource(nullptr);
     UI_SetInputMode(UI_INPUT_NORMAL);
     DesktopTest::TearDown();
-    STATE_ResetAll();
     SETUP_KeyboardVariables() = {};
-    SETUP_ResetGameChoice();
+    STATE_ResetAll();
   }
 
   // Opens the keyboard window and draws it.
@@ -652,6 +653,20 @@ TEST_P(KeyConflictTest, ShiftHeldAtTheStartUnbindsNothing) {
   for (int32_t* variable : c.holding) {
     EXPECT_EQ(*variable, c.key);
   }
+}
+
+TEST_F(KeyboardWindowTest, LeftFromOtherKeysSelectsMoreControls) {
+  UiWindow* keyboard = OpenKeyboard();
+  UiButton* more = FindLabelled<UiButton>(keyboard, "More controls...");
+  UiButton* other = FindLabelled<UiButton>(keyboard, "Other keys...");
+  ASSERT_NE(more, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(UI_TableSelect(keyboard, other));
+  EXPECT_EQ(UI_WindowKey(keyboard, KC_LEFTARROW), 1);
+  EXPECT_EQ(UI_TableSelected(keyboard), more);
+  // Column 0 is the last one to the left.
+  EXPECT_EQ(UI_WindowKey(keyboard, KC_LEFTARROW), 0);
+  EXPECT_EQ(UI_TableSelected(keyboard), more);
 }
 
 TEST_F(KeyboardWindowTest, DeleteUnbindsOnlyTheSelectedKey) {

@@ -164,7 +164,6 @@ class KnownControllersTest : public ::testing::Test {
   void TearDown() override { Reset(); }
 
   static void Reset() {
-    CFG_Reset();
     STATE_ResetAll();
     SETUP_JoystickVariables() = {};
   }
@@ -441,7 +440,7 @@ TEST_F(KnownControllersTest, BelowTwentySpeedIsAnOrdinaryButton) {
 
 TEST_F(KnownControllersTest, SettingsGoThroughTheConfigurationStore) {
   // A variable the chosen game does not bind is left alone; the others are still set.
-  CFG_Reset();
+  STATE_ResetAll();
   CTL_BindWeaponKeys();
   SETUP_BindJoystickVariables();
   controls.joyb_fire = 5;

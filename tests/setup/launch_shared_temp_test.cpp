@@ -26,9 +26,10 @@
 #include "setup/launch.h"
 #include "setup/mouse.h"
 #include "setup/startup.h"
+#include "state_reset.h"
 #include "support/headless.h"
 #include "support/scratch_files.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/window.h"
 
 namespace {
@@ -111,7 +112,7 @@ class SharedTempTest : public sandbox::ConfigSandbox {
     WriteFile("victim.txt", "precious\n");
     setenv("TEMP", temp_.c_str(), 1);
     setenv("QUINCE_STANDIN_LOG", (dir() / "standin.log").c_str(), 1);
-    UI_ResetDesktop();
+    STATE_ResetAll();
     screen_ = std::make_unique<ScopedScreen>();
     ASSERT_TRUE(screen_->ok());
     SETUP_SetGame(SETUP_GameTable()[0]);
@@ -120,7 +121,7 @@ class SharedTempTest : public sandbox::ConfigSandbox {
   }
 
   void TearDown() override {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     screen_.reset();
     unsetenv("TEMP");
     unsetenv("QUINCE_STANDIN_LOG");

@@ -1,6 +1,7 @@
 // Launching the game: the response file and its lines, the stand-in game started beside the test
 // program, clean-up, exclusive creation, the controls test and the Windows command line.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +20,12 @@
 #include "setup/launch.h"
 #include "setup/mouse.h"
 #include "setup/startup.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/headless.h"
+#include "support/scratch_files.h"
 #include "support/screen_text.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/widget.h"
 #include "ui/window.h"
 
@@ -226,34 +229,40 @@ TEST_F(LaunchTest, ResponseFileThatIsADirectoryIsFatal) {
   EXPECT_TRUE(fs::is_directory(ResponseFile()));
 }
 
-// A real text screen and a configuration loaded from the working directory, for the controls
-// test.
-class TestLaunchTest : public LaunchTest {
+// A real text screen, for the controls test.
+class ScreenLaunchTest : public LaunchTest {
  protected:
   void SetUp() override {
     LaunchTest::SetUp();
-    UI_ResetDesktop();
     screen_ = std::make_unique<ScopedScreen>();
     ASSERT_TRUE(screen_->ok());
     SetArgs({"quince-setup", "-game", "murk", "-nogui"});
-    WriteFile("default.cfg", kMainText);
-    WriteFile("quince-murk.cfg", kExtraText);
-    InitConfigQuietly();
   }
 
   void TearDown() override {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     screen_.reset();
     LaunchTest::TearDown();
+  }
+
+ private:
+  std::unique_ptr<ScopedScreen> screen_;
+};
+
+// With a configuration loaded from the working directory.
+class TestLaunchTest : public ScreenLaunchTest {
+ protected:
+  void SetUp() override {
+    ScreenLaunchTest::SetUp();
+    WriteFile("default.cfg", kMainText);
+    WriteFile("quince-murk.cfg", kExtraText);
+    InitConfigQuietly();
   }
 
   // Hand-written files, deliberately not in the format the tool writes, so that any rewrite
   // shows.
   static constexpr const char* kMainText = "mouse_sensitivity   3\n# a comment the tool drops\n";
   static constexpr const char* kExtraText = "fullscreen 0\n";
-
- private:
-  std::unique_ptr<ScopedScreen> screen_;
 };
 
 TEST_F(TestLaunchTest, TestRunsTheGameWithTemporaryCopiesAndLeavesTheFilesUntouched) {
@@ -378,6 +387,98 @@ TEST_F(OpenWithShellTest, PathReachesTheHandlerAsOneArgumentUntouchedByAShell) {
 TEST_F(OpenWithShellTest, MissingHandlerGivesZero) {
   setenv("PATH", bin_.c_str(), 1);
   EXPECT_EQ(I_OpenWithShell("/tmp"), 0);
+}
+
+// --- The controls test's copies as the game gets them ---------------------------------------
+// Never a copy that was cut short, even when only the last flush of the last copy fails; never
+// readable by other users, whatever the umask.
+
+// The controls test with one variable bound in each file: both copies are a few bytes, so that
+// writing them only fills their streams' buffers and every byte reaches the disk at the final
+// flush.
+class LaunchCopiesTest : public ScreenLaunchTest {
+ protected:
+  void SetUp() override {
+    ScreenLaunchTest::SetUp();
+    CFG_BindInt("mouse_sensitivity", &sensitivity_);
+    CFG_BindInt("fullscreen", &fullscreen_);
+  }
+
+  void TearDown() override {
+    if (mounted_) {
+      umount2(temp().c_str(), MNT_DETACH);
+    }
+    unsetenv("QUINCE_STANDIN_MODES");
+    ScreenLaunchTest::TearDown();
+  }
+
+  bool mounted_ = false;
+  std::int32_t sensitivity_ = 4;
+  std::int32_t fullscreen_ = 0;
+};
+
+struct FlushCase {
+  const char* name;
+  int free_pages;  // room left on the temporary directory's file system, in 4 KiB pages
+};
+
+void PrintTo(const FlushCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LaunchFlushTest : public LaunchCopiesTest, public ::testing::WithParamInterface<FlushCase> {};
+
+// The temporary directory is a small tmpfs with room for the first copy or for none: the copies
+// are created and written into their buffers, and the disk refuses them only when they are
+// flushed. The game is not started, the user is told, and nothing is left behind.
+TEST_P(LaunchFlushTest, CopyCutShortAtItsFinalFlushIsNotHandedToTheGame) {
+  if (!scratch::PrivateMounts()) {
+    GTEST_SKIP() << "needs root to mount a file system of its own";
+  }
+  ASSERT_EQ(mount("tmpfs", temp().c_str(), "tmpfs", 0, "size=32k,mode=0777"), 0);
+  mounted_ = true;
+  const std::string page(4096, 'r');
+  for (int i = 0; i < GetParam().free_pages; ++i) {
+    std::ofstream(temp() / ("room" + std::to_string(i)), std::ios::binary) << page;
+  }
+  {
+    std::ofstream filler(temp() / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  for (int i = 0; i < GetParam().free_pages; ++i) {
+    fs::remove(temp() / ("room" + std::to_string(i)));
+  }
+
+  SETUP_TestControls();
+  EXPECT_FALSE(fs::exists(log())) << "the game was started";
+  EXPECT_EQ(scratch::Entries(temp()), std::vector<std::string>{"filler"});
+  ASSERT_NE(UI_TopWindow(), nullptr);
+  EXPECT_EQ(UI_TopWindow()->title, "Error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Room,
+                         LaunchFlushTest,
+                         ::testing::Values(FlushCase{"NoneForEither", 0},
+                                           FlushCase{"OnlyForTheFirst", 1}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// With the umask letting everyone read new files, the copies and the response file the game
+// reads are still its user's alone.
+TEST_F(LaunchCopiesTest, TemporaryFilesOfALaunchArePrivateToTheUser) {
+  setenv("QUINCE_STANDIN_MODES", "1", 1);
+  const mode_t previous = umask(0);
+  SETUP_TestControls();
+  umask(previous);
+  const std::vector<std::string> modes = Records("mode");
+  ASSERT_EQ(modes.size(), 3u) << "the response file and both copies";
+  for (const std::string& mode : modes) {
+    EXPECT_EQ(mode.substr(0, 4), "600 ") << mode;
+  }
+  EXPECT_EQ(Records("data"), (std::vector<std::string>{"mouse_sensitivity             4",
+                                                       "fullscreen                    0"}));
+  EXPECT_EQ(scratch::Entries(temp()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -18,10 +18,11 @@
 #include "setup/keyboard.h"
 #include "setup/mouse.h"
 #include "setup/sound.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/window_text.h"
 #include "ui/basic_widgets.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(MainMenuTest, EntriesActionsAndLabelsPerGame) {
     }
     EXPECT_EQ(SelectedLabel(window), "Configure Display");
     EXPECT_EQ(window->help_url, std::string(CFG_HelpBase()) + "setup");
-    UI_ResetDesktop();
+    STATE_ResetAll();
   }
 }
 
@@ -267,7 +268,7 @@ TEST_F(MainMenuTest, BrokenSequencesDoNothingButTheirKeysUsualWork) {
     UiWindow* top = UI_TopWindow();
     ASSERT_NE(top, menu_window);
     EXPECT_EQ(top->title, std::optional<std::string>("Keyboard configuration")) << ScreenDump();
-    UI_ResetDesktop();
+    STATE_ResetAll();
   }
 }
 

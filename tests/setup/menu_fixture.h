@@ -17,7 +17,7 @@
 #include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -45,11 +45,7 @@ class MenuSandbox : public sandbox::ConfigSandbox {
   }
 
  private:
-  static void ResetUi() {
-    STATE_ResetAll();
-    UI_ResetDrawState();
-    DF_ResetSearchList();
-  }
+  static void ResetUi() { STATE_ResetAll(); }
 };
 
 // A key as the main loop hands it on: to the top window, then to the desktop.

@@ -15,14 +15,16 @@
 #include "game/games.h"
 #include "keycodes.h"
 #include "setup/compat.h"
-#include "setup/mouse_input.h"
 #include "state_reset.h"
 #include "support/screen_text.h"
 #include "support/window_text.h"
 #include "test_games.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
+#include "ui/mouse_input.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/spin_control.h"
 #include "ui/table.h"
 #include "ui/window.h"
@@ -108,7 +110,7 @@ class MouseWindowTest : public DesktopTest {
     UI_SetModifierSource(nullptr);
     DesktopTest::TearDown();
     ResetVariables();
-    SETUP_ResetGameChoice();
+    STATE_ResetAll();
   }
 
   static void ResetVariables() { STATE_ResetAll(); }

@@ -19,12 +19,13 @@
 #include "setup/multi_join.h"
 #include "setup/multi_options.h"
 #include "setup/startup.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/private_network.h"
 #include "support/udp_peers.h"
+#include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
-#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/window.h"
 
@@ -44,9 +45,7 @@ class MultiJoinLoadTest : public sandbox::ConfigSandbox {
       GTEST_SKIP() << "needs root for a network namespace of its own";
     }
     UseHeadlessSdl();
-    UI_ResetDesktop();
-    UI_ResetDrawState();
-    DF_ResetSearchList();
+    STATE_ResetAll();
     MULTI_GameOptions() = {};
     fake_now = kStart;
     NET_QuerySetClock(FakeClock);
@@ -59,7 +58,7 @@ class MultiJoinLoadTest : public sandbox::ConfigSandbox {
   }
 
   void TearDown() override {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     screen_.reset();
     NET_QueryReset();
     NET_QuerySetClock(nullptr);

@@ -23,13 +23,14 @@
 #include "net/udp.h"
 #include "setup/multi_options.h"
 #include "setup/startup.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "support/udp_peers.h"
 #include "support/window_text.h"
 #include "ui/basic_widgets.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/dropdown.h"
 #include "ui/input_box.h"
@@ -137,9 +138,7 @@ class MultiJoinTest : public sandbox::ConfigSandbox {
   }
 
   static void ResetUi() {
-    UI_ResetDesktop();
-    UI_ResetDrawState();
-    DF_ResetSearchList();
+    STATE_ResetAll();
     MULTI_GameOptions() = {};
   }
 
@@ -148,7 +147,6 @@ class MultiJoinTest : public sandbox::ConfigSandbox {
     for (const std::string& name : data_files) {
       WriteFile(name, "IWAD");
     }
-    DF_ResetSearchList();
     SETUP_SetGame(SETUP_GameTable()[static_cast<std::size_t>(table_index)]);
     SetArgs({"quince-setup", "-game", SETUP_GameTable()[table_index].pattern});
     // As at start-up: the configuration files are located and read once the game is known, so

@@ -16,11 +16,12 @@
 #include "config.h"
 #include "menu_fixture.h"
 #include "setup/multi_start.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/window_text.h"
 #include "test_games.h"
 #include "ui/basic_widgets.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
 #include "ui/input_box.h"
@@ -140,7 +141,7 @@ class MultiStartTest : public menu::MenuSandbox {
       std::ofstream(dir() / name) << "IWAD";
     }
     SetArgs({"quince-setup"});
-    DF_ResetSearchList();
+    STATE_ResetAll();
     games::Choose(games::Of(game));
   }
 
@@ -253,7 +254,7 @@ TEST_F(MultiStartTest, DialogRowsPerGameAndVariant) {
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(std::string(games::Of(c.game).name) + (c.multiplayer ? " server" : ""));
-    UI_ResetDesktop();
+    STATE_ResetAll();
     MULTI_GameOptions() = {};
     UseGame(c.game);
     UiWindow* dialog = OpenDialog(c.multiplayer);
@@ -287,7 +288,7 @@ TEST_F(MultiStartTest, GameTypesPerGameAndTheirVariables) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(games::Of(c.game).name);
-    UI_ResetDesktop();
+    STATE_ResetAll();
     MULTI_GameOptions() = {};
     UseGame(c.game);
     MultiGameOptions& options = MULTI_GameOptions();
@@ -323,7 +324,7 @@ TEST_F(MultiStartTest, WithoutDataFilesEachGameUsesItsFallbackRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    UI_ResetDesktop();
+    STATE_ResetAll();
     MULTI_GameOptions() = {};
     UseGame(c.game);
     UiWindow* dialog = OpenDialog(0);
@@ -447,7 +448,7 @@ TEST_F(MultiStartTest, LevelGridOffersTheLevelsOfTheDataFile) {
   };
   for (const GridCase& c : cases) {
     SCOPED_TRACE(c.name);
-    UI_ResetDesktop();
+    STATE_ResetAll();
     MULTI_GameOptions() = {};
     for (const char* stale : {"murk.wad", "murk2.wad", "gorp.wad", "veyloth.wad", "veyloth1.wad"}) {
       fs::remove(dir() / stale);
@@ -456,7 +457,7 @@ TEST_F(MultiStartTest, LevelGridOffersTheLevelsOfTheDataFile) {
     for (const char* name : c.files) {
       std::ofstream(dir() / name) << "IWAD";
     }
-    DF_ResetSearchList();
+    STATE_ResetAll();
     games::Choose(games::Of(c.game));
     MULTI_GameOptions().datafile_index = c.datafile_index;
     UiWindow* dialog = OpenDialog(0);
@@ -514,7 +515,7 @@ TEST_F(MultiStartTest, LevelButtonSetsTheWarpAndTheCurrentLevelHasTheFocus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    UI_ResetDesktop();
+    STATE_ResetAll();
     MULTI_GameOptions() = {};
     UseGame(c.game);
     UiWindow* dialog = OpenDialog(1);
@@ -682,7 +683,7 @@ TEST_F(MultiStartTest, GameArgumentsPerGameAndOptions) {
   };
   for (const ArgsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    UI_ResetDesktop();
+    STATE_ResetAll();
     MULTI_GameOptions() = {};
     UseGame(c.game);
     OpenDialog(c.multiplayer);

@@ -7,9 +7,10 @@
 
 #include "menu_fixture.h"
 #include "setup/select_game.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "ui/basic_widgets.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ TEST_F(SelectGameTest, OffersExactlyTheGamesWithDataFilesInTableOrder) {
     for (const std::string& name : c.data_files) {
       WriteFile(std::string(c.name) + "/" + name, "IWAD");
     }
-    DF_ResetSearchList();
-    SETUP_ResetGameChoice();
+    STATE_ResetAll();
     SETUP_InstallGameChooser();
     continuations_ = 0;
 
@@ -92,7 +92,7 @@ TEST_F(SelectGameTest, OffersExactlyTheGamesWithDataFilesInTableOrder) {
       EXPECT_EQ(ButtonLabels(window), c.offered);
       EXPECT_EQ(continuations_, 0);
     }
-    UI_ResetDesktop();
+    STATE_ResetAll();
     std::filesystem::current_path(dir());
   }
 }

@@ -16,8 +16,9 @@
 #include "keycodes.h"
 #include "menu_fixture.h"
 #include "setup/sound.h"
+#include "state_reset.h"
 #include "ui/basic_widgets.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/dropdown.h"
 #include "ui/file_select.h"
 #include "window_rows.h"
@@ -115,7 +116,7 @@ TEST_F(SoundWindowTest, RowsPerGame) {
                      "     Chip type: OPL3", " ( ) GUS (emulated)", " ( ) MIDI/MP3/OGG/FLAC",
                      kSoundRule, " ESC=Close   M=Music Packs   ENTER=Select"});
     EXPECT_EQ(InnerRows(window), expected);
-    UI_ResetDesktop();
+    STATE_ResetAll();
   }
 }
 
@@ -148,7 +149,7 @@ TEST_F(SoundWindowTest, EffectsSwitchShowsOnlyForDigitalEffectsAndEditsItsVariab
     ASSERT_TRUE(rows::SelectThrough(window, boxes[0]));
     Press(KC_ENTER);
     EXPECT_EQ(*c.variable, 1);
-    UI_ResetDesktop();
+    STATE_ResetAll();
   }
 }
 

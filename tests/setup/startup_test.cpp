@@ -16,6 +16,7 @@
 #include "setup/startup.h"
 #include "state_reset.h"
 #include "support/captured_output.h"
+#include "ui/desktop.h"
 
 namespace {
 

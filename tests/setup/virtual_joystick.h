@@ -16,9 +16,10 @@
 #include "state_reset.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/window.h"
 
 namespace pad {
@@ -125,7 +126,7 @@ class PadTest : public HeadlessScreenTest {
   }
 
   void TearDown() override {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     UI_SetEventFilter(nullptr, nullptr);
     UI_SetModifierSource(nullptr);
     pads_.clear();
@@ -158,9 +159,7 @@ class PadTest : public HeadlessScreenTest {
 
  private:
   static void ResetVariables() {
-    CFG_Reset();
     STATE_ResetAll();
-    SETUP_ResetGameChoice();
     SETUP_JoystickVariables() = {};
   }
 

@@ -9,6 +9,7 @@
 #include "support/screen_text.h"
 #include "support/window_text.h"
 #include "ui/conditional.h"
+#include "ui/desktop.h"
 #include "ui/table.h"
 #include "ui/window.h"
 

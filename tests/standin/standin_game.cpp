@@ -4,6 +4,7 @@
 //   QUINCE_STANDIN_LOG     path of the log to write (replaced on each run); nothing is written
 //                          when unset.
 //   QUINCE_STANDIN_STATUS  exit status (a decimal number); 0 when unset.
+//   QUINCE_STANDIN_MODES   when set, each file read is followed by its permission bits.
 //
 // Log format, one record per line, each "<tag> <text>" (a single blank after the tag):
 //   argc <n>
@@ -15,7 +16,10 @@
 //   config <path>        for each response-file line "-config \"P\"" or "-extraconfig \"P\""
 //   data <text>          each line of that configuration file, read while the game runs
 //   missing <path>       instead of "config"/"data" when it cannot be read
+//   mode <octal> <path>  after the lines of a response or configuration file, with
+//                        QUINCE_STANDIN_MODES only
 //   status <n>           last line: the status about to be returned
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +67,13 @@ void DumpFile(std::ostream& log,
   log << tag << ' ' << path << '\n';
   for (const std::string& line : lines) {
     log << line_tag << ' ' << line << '\n';
+  }
+  if (std::getenv("QUINCE_STANDIN_MODES") != nullptr) {
+    std::error_code error;
+    const auto permissions = std::filesystem::status(path, error).permissions();
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%03o", static_cast<unsigned>(permissions) & 0777u);
+    log << "mode " << octal << ' ' << path << '\n';
   }
   if (lines_out != nullptr) {
     *lines_out = std::move(lines);

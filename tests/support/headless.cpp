@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "state_reset.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 
@@ -13,9 +14,9 @@ void UseHeadlessSdl() {
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
+// No reset here: the screen opens within a test whose fixture chose the program's state.
 ScopedScreen::ScopedScreen() {
   UseHeadlessSdl();
-  UI_ResetDrawState();
   ok_ = UI_InitScreen() != 0;
 }
 
@@ -23,20 +24,19 @@ ScopedScreen::~ScopedScreen() {
   if (ok_) {
     UI_ShutdownScreen();
   }
-  UI_ResetDrawState();
 }
 
 void DrawingTest::SetUp() {
-  UI_ResetDrawState();
+  STATE_ResetAll();
 }
 
 void DrawingTest::TearDown() {
-  UI_ResetDrawState();
+  STATE_ResetAll();
 }
 
 void HeadlessScreenTest::SetUp() {
   UseHeadlessSdl();
-  UI_ResetDrawState();
+  STATE_ResetAll();
   open_ = UI_InitScreen() != 0;
   ASSERT_TRUE(open_) << "UI_InitScreen failed: " << SDL_GetError();
 }
@@ -46,5 +46,5 @@ void HeadlessScreenTest::TearDown() {
     UI_ShutdownScreen();
     open_ = false;
   }
-  UI_ResetDrawState();
+  STATE_ResetAll();
 }

@@ -2,6 +2,7 @@
 #include "support/window_text.h"
 
 #include "support/screen_text.h"
+#include "ui/desktop.h"
 #include "ui/window.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include <SDL.h>
 
+#include "state_reset.h"
 #include "support/headless.h"
-#include "ui/desktop_seam.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
 class DesktopTest : public HeadlessScreenTest {
  protected:
   void TearDown() override {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     HeadlessScreenTest::TearDown();
   }
 };

@@ -16,8 +16,10 @@
 #include "desktop_fixture.h"
 #include "keycodes.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "support/screen_text.h"
 #include "ui/button.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/table.h"
 #include "ui/window.h"
@@ -195,7 +197,7 @@ TEST_F(HelpPageTest, APageThatCannotBeOpenedIsNamedInAnErrorBox) {
     int handler_status;  // -1: no handler on the PATH at all
   } const cases[] = {{"handler fails", 2}, {"no handler", -1}};
   for (const Case& c : cases) {
-    UI_ResetDesktop();
+    STATE_ResetAll();
     if (c.handler_status < 0) {
       fs::remove(dir_ / "xdg-open");
       PLATFORM_SetEnvironment("PATH", dir_.string());

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "state_reset.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
 #include "ui/screen.h"
@@ -160,7 +161,7 @@ TEST_F(Draw, SpacesPadLikeBlanksWrittenOneByOne) {
     std::vector<uint8_t> expected_cells;
     std::pair<int, int> expected_cursor;
     for (int way = 0; way < 2; ++way) {
-      UI_ResetDrawState();
+      STATE_ResetAll();
       UI_SetBackground(UI_COLOUR_CYAN);
       UI_SetForeground(UI_COLOUR_YELLOW);
       for (int y = 0; y < UI_SCREEN_H; ++y) {
@@ -183,7 +184,7 @@ TEST_F(Draw, SpacesPadLikeBlanksWrittenOneByOne) {
     }
   }
   // And they do write blanks where blanks belong.
-  UI_ResetDrawState();
+  STATE_ResetAll();
   FillRow(5, 'x');
   UI_SetBackground(UI_COLOUR_CYAN);
   UI_PushClip(10, 20, 0, 25);

@@ -11,6 +11,7 @@
 #include "keycodes.h"
 #include "support/screen_text.h"
 #include "ui/button.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/table.h"
 #include "ui/window.h"

@@ -10,6 +10,7 @@
 
 #include "keycodes.h"
 #include "support/headless.h"
+#include "ui/keynames_seam.h"
 
 namespace {
 

@@ -12,8 +12,10 @@
 #include "desktop_fixture.h"
 #include "keycodes.h"
 #include "support/screen_text.h"
+#include "ui/desktop.h"
 #include "ui/fonts.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/window.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "support/screen_text.h"
 #include "ui/fonts.h"
 #include "ui/icon.h"
+#include "ui/screen_seam.h"
 
 namespace {
 

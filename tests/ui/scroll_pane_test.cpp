@@ -12,6 +12,7 @@
 #include "keycodes.h"
 #include "support/screen_text.h"
 #include "ui/button.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/label.h"
 #include "ui/table.h"

@@ -10,6 +10,7 @@
 #include "desktop_fixture.h"
 #include "keycodes.h"
 #include "support/screen_text.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
 #include "ui/table.h"

@@ -13,6 +13,7 @@
 #include "support/screen_text.h"
 #include "ui/conditional.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/separator.h"
 #include "ui/strut.h"
 
@@ -341,6 +342,7 @@ struct MoveCase {
   int key;
   bool shift;
   std::vector<char> visits;  // glyphs of the boxes selected by each press, then '-' unused
+  char start = 'a';          // the box selected first
 };
 
 TEST(TableTest, KeysWalkTheGridWithoutWrapping) {
@@ -348,6 +350,7 @@ TEST(TableTest, KeysWalkTheGridWithoutWrapping) {
       {"tab", KC_TAB, false, {'b', 'c', 'd', 'e', 'f', '-'}},
       {"right", KC_RIGHTARROW, false, {'b', 'c', '-'}},
       {"left", KC_LEFTARROW, false, {'-'}},
+      {"left to the first column", KC_LEFTARROW, false, {'b', 'a', '-'}, 'c'},
       {"up", KC_UPARROW, false, {'-'}},
       {"down", KC_DOWNARROW, false, {'d', 'f', '-'}},
       {"shift-tab", KC_TAB, true, {'-'}},
@@ -355,6 +358,11 @@ TEST(TableTest, KeysWalkTheGridWithoutWrapping) {
   for (const MoveCase& m : cases) {
     SCOPED_TRACE(m.name);
     Grid grid;
+    for (TestBox* box : {grid.a, grid.b, grid.c}) {
+      if (box->glyph == m.start) {
+        UI_TableSelect(grid.table, box);
+      }
+    }
     std::optional<ScopedShift> shift;
     if (m.shift) {
       shift.emplace();

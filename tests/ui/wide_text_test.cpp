@@ -7,6 +7,7 @@
 
 #include "desktop_fixture.h"
 #include "support/screen_text.h"
+#include "ui/desktop.h"
 #include "ui/draw.h"
 #include "ui/label.h"
 #include "ui/table.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "box_widget.h"
+#include "state_reset.h"
 #include "support/headless.h"
 #include "support/screen_text.h"
-#include "ui/desktop_seam.h"
 #include "ui/draw.h"
 #include "ui/strut.h"
 #include "ui/window.h"
@@ -318,7 +318,7 @@ TEST_F(WidgetDrawTest, OnlyWidgetsOfTheTopWindowAreHovered) {
   above->x = 0;
   above->h = 0;
   EXPECT_EQ(UI_WidgetHovered(above), 0);
-  UI_ResetDesktop();
+  STATE_ResetAll();
 }
 
 TEST(WidgetTest, IfKeepsTheWidgetOrPutsAnEmptyStrutInItsPlace) {

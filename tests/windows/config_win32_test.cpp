@@ -14,6 +14,7 @@
 #include "keycodes.h"
 #include "platform/file_address.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "win_test_support.h"
 
@@ -47,18 +48,15 @@ struct Storage {
 class ConfigWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFG_Reset();
+    STATE_ResetAll();
     main_ = scratch_.str() + "\\main config.cfg";
     extra_ = scratch_.str() + "\\extra.cfg";
   }
-  void TearDown() override {
-    CFG_Reset();
-    ARG_Reset();
-  }
+  void TearDown() override { STATE_ResetAll(); }
 
   // Binds fresh storage and loads both files from the fixture's paths.
   void Load(Storage& storage) {
-    CFG_Reset();
+    STATE_ResetAll();
     storage.Bind();
     args_ = {"quince-setup.exe", "-nogui", "-config", main_, "-extraconfig", extra_};
     std::vector<const char*> list;

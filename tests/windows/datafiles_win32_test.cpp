@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "args.h"
+#include "state_reset.h"
 #include "win_test_support.h"
 
 namespace {
@@ -70,6 +71,7 @@ void Append(std::vector<std::string>& list, const std::vector<std::string>& more
 class DataFilesWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
+    STATE_ResetAll();
     ClearRegistry();
     old_cwd_ = fs::current_path();
     fs::current_path(scratch_.path());
@@ -77,11 +79,10 @@ class DataFilesWin32 : public ::testing::Test {
     ARG_SetList({tool_.c_str()});
     unsetenv("MURKWADDIR");
     unsetenv("MURKWADPATH");
-    DF_ResetSearchList();
   }
 
   void TearDown() override {
-    DF_ResetSearchList();
+    STATE_ResetAll();
     fs::current_path(old_cwd_);
     unsetenv("MURKWADDIR");
     unsetenv("MURKWADPATH");
@@ -234,7 +235,8 @@ TEST_F(DataFilesWin32, ListIsBuiltOnceSoLaterRegistryChangesAreNotSeen) {
   Touch("late\\gorp.wad");
   WriteMachineString(kCollector, "INSTALLPATH", Dir("late"));
   EXPECT_EQ(DF_FindFile("gorp.wad"), std::nullopt);
-  DF_ResetSearchList();
+  STATE_ResetAll();
+  ARG_SetList({tool_.c_str()});
   EXPECT_EQ(DF_FindFile("gorp.wad"), Dir("late") + "\\.\\gorp.wad");
 }
 

@@ -17,6 +17,7 @@
 #include "game/datafiles.h"
 #include "misc.h"
 #include "platform/platform.h"
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "win_test_support.h"
 
@@ -84,16 +85,12 @@ std::vector<std::string> Entries(const std::string& utf8_dir) {
 class FilesUtf8Win32 : public ::testing::Test {
  protected:
   void SetUp() override {
-    CFG_Reset();
-    ARG_Reset();
-    DF_ResetSearchList();
+    STATE_ResetAll();
     cafe_ = scratch_.str() + "\\caf" + kEAcute;
     MakeDirectory(cafe_);
   }
   void TearDown() override {
-    CFG_Reset();
-    ARG_Reset();
-    DF_ResetSearchList();
+    STATE_ResetAll();
     unsetenv("MURKWADDIR");
     // The scratch directory's own removal works on narrow names; these go first.
     RemoveTree(cafe_);

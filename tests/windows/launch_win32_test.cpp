@@ -21,6 +21,7 @@
 #ifdef QUINCE_UI_STANDIN
 #include "ui_standin.h"
 #endif
+#include "state_reset.h"
 #include "support/captured_output.h"
 #include "win_test_support.h"
 
@@ -48,6 +49,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class LaunchWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
+    STATE_ResetAll();
     old_cwd_ = fs::current_path();
     fs::current_path(scratch_.path());
     temp_ = scratch_.path() / "temp dir";
@@ -217,7 +219,6 @@ class TestControlsWin32 : public LaunchWin32 {
   void SetUp() override {
     LaunchWin32::SetUp();
     UI_StandinLog().clear();
-    CFG_Reset();
     CFG_BindInt("mouse_sensitivity", &sensitivity_);
     CFG_BindInt("fullscreen", &fullscreen_);
     CFG_SetFileNames("default.cfg", "quince-murk.cfg");
@@ -227,7 +228,7 @@ class TestControlsWin32 : public LaunchWin32 {
     Quietly([&] { CFG_Load(); });
   }
   void TearDown() override {
-    CFG_Reset();
+    STATE_ResetAll();
     LaunchWin32::TearDown();
   }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "ui/desktop.h"
 #include "ui/widget.h"
 #include "ui/window.h"
 

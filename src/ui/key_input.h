@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
-#include "ui/widget.h"
+#include "ui/capture_input.h"
 
-struct UiKeyInput : UiWidget {
+struct UiKeyInput : UiCaptureInput {
   int32_t* variable = nullptr;  // a key code; 0 means unbound; not owned
-  int check_conflicts = 0;      // recorded when a capture starts
 };
 
 // Enter or a left click opens the "Press the new key..." prompt; the next key other than Escape

@@ -1,6 +1,6 @@
 // Tests of the mouse button input widget: what it shows, unbinding, and the capture prompt with
 // every button, the wheel, its own Close action, Shift and Escape.
-#include "setup/mouse_input.h"
+#include "ui/mouse_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,10 @@
 
 #include "keycodes.h"
 #include "support/screen_text.h"
+#include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/table.h"
 #include "ui/window.h"
 

@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
-#include "ui/widget.h"
+#include "ui/capture_input.h"
 
-struct UiMouseButtonInput : UiWidget {
+struct UiMouseButtonInput : UiCaptureInput {
   int32_t* variable = nullptr;  // a button number (mouse key code - 256); -1 unbound; not owned
-  int check_conflicts = 0;      // recorded when a capture starts
 };
 
 // Enter or a left click opens the "Press the new mouse button..." prompt; the next mouse press

@@ -1,6 +1,6 @@
 // Tests of the key input widget: what it shows, unbinding, and the capture prompt with its raw
 // input mode, Shift, Escape and the mouse.
-#include "setup/key_input.h"
+#include "ui/key_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,11 @@
 
 #include "keycodes.h"
 #include "support/screen_text.h"
+#include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
 #include "ui/draw.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/table.h"
 #include "ui/window.h"
 
