@@ -24,7 +24,7 @@
 #include "support/headless.h"
 #include "support/udp_peers.h"
 #include "support/window_text.h"
-#include "ui/desktop_seam.h"
+#include "ui/desktop.h"
 #include "ui/window.h"
 
 namespace {
@@ -99,7 +99,6 @@ class BrowserLookupsTest : public sandbox::ConfigSandbox {
     NET_SetLookupForTests(Gate::LookUp);
     screen_ = std::make_unique<ScopedScreen>();
     ASSERT_TRUE(screen_->ok());
-    DF_ResetSearchList();
     SETUP_SetGame(SETUP_GameTable()[0]);
     SetArgs({"quince-setup", "-game", SETUP_GameTable()[0].pattern});
   }
