@@ -1,6 +1,7 @@
 // Join-game dialog and server browser: typing or finding a server, and starting the game as its
 // client.
 #include "setup/multi_join.h"
+#include "setup/multi_join_seam.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -238,24 +239,22 @@ void ArrangeRows() {
   UI_WidgetFocus(results, focused);
 }
 
-void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t ping, void* data) {
-  if (query_data->protocol == NET_PROTOCOL_UNKNOWN) {
-    return;
-  }
-  auto* table = static_cast<UiTable*>(data);
+void ListServer(UiTable* table,
+                const std::string& address,
+                const NetQueryData& query_data,
+                std::uint32_t ping) {
   BrowserState& browser = State().browser;
   auto server = std::make_unique<ListedServer>();
-  server->query_data = *query_data;
+  server->query_data = query_data;
   server->row.ping = ping;
-  server->row.players = query_data->player_count;
-  server->row.address = RowAddress(address);
-  server->row.favourite = MULTI_IsFavouriteServer(server->row.address);
-  server->row.in_progress = query_data->server_state != 0;
-  server->row.has_data_file = FindDataFile(*query_data) >= 0;
+  server->row.players = query_data.player_count;
+  server->row.address = address;
+  server->row.favourite = MULTI_IsFavouriteServer(address);
+  server->row.in_progress = query_data.server_state != 0;
+  server->row.has_data_file = FindDataFile(query_data) >= 0;
   server->ping = UI_NewLabel(PingText(*server).c_str());
-  server->button =
-      UI_NewButtonWithCallback(server->row.address.c_str(), ServerChosen, server.get());
-  server->description = UI_NewLabel(DescriptionText(*query_data).c_str());
+  server->button = UI_NewButtonWithCallback(address.c_str(), ServerChosen, server.get());
+  server->description = UI_NewLabel(DescriptionText(query_data).c_str());
   UI_TableAddAll(table, server->ping, server->button, server->description, nullptr);
   browser.servers.push_back(std::move(server));
   ++browser.listed;
@@ -263,6 +262,13 @@ void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t p
   if (!MULTI_BrowserOptionsDefault() || browser.favourites_first) {
     ArrangeRows();
   }
+}
+
+void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t ping, void* data) {
+  if (query_data->protocol == NET_PROTOCOL_UNKNOWN) {
+    return;
+  }
+  ListServer(static_cast<UiTable*>(data), RowAddress(address), *query_data, ping);
 }
 
 void StopPolling() {
@@ -572,4 +578,12 @@ UiWindow* MULTI_OpenServerBrowser(const char* title) {
 
 int MULTI_ServerBrowserCount() {
   return State().browser.listed;
+}
+
+void MULTI_ListServerForTests(const std::string& address,
+                              const NetQueryData& query_data,
+                              std::uint32_t ping) {
+  if (State().browser.results != nullptr) {
+    ListServer(State().browser.results, address, query_data, ping);
+  }
 }
