@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ const ArrangeCase kCases[] = {
     {"FavouritesFirst", BrowserOrder::kPing, 0, true, {2, 4, 1, 3, 0}},
     {"FavouritesFirstInAnswerOrder", BrowserOrder::kAnswer, 0, true, {2, 0, 1, 3, 4}},
 };
+
+void PrintTo(const ArrangeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ArrangeTest : public ::testing::TestWithParam<ArrangeCase> {};
 

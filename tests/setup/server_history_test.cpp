@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -70,6 +71,10 @@ std::string FavouritesText(int count) {
     text += "favourite 10.0.0." + std::to_string(i) + "\n";
   }
   return text;
+}
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
 class ServerHistoryParseTest : public ::testing::TestWithParam<ParseCase> {};
@@ -166,6 +171,10 @@ const BrokenCase kBrokenCases[] = {
        std::ofstream(file, std::ios::binary) << std::string(1024 * 1024, '#');
      }},
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ServerHistoryBrokenTest : public ServerHistoryTest,
                                 public ::testing::WithParamInterface<BrokenCase> {};
