@@ -11,6 +11,7 @@
 #include "bench_util.h"
 #include "game/games.h"
 #include "net/packet.h"
+#include "setup/browser_options.h"
 #include "setup/multi_join.h"
 #include "setup/multi_join_seam.h"
 #include "setup/startup.h"
@@ -76,9 +77,45 @@ double KeyToFrameMs(int key) {
   return ms;
 }
 
+// Milliseconds of the arrangement alone (filter and sort, no widgets), for each order, median of
+// `rounds`, over rows made as ListServers makes its servers.
+void ArrangeAlone(int rounds) {
+  std::mt19937 random(2027);
+  std::vector<BrowserRow> rows(kServers);
+  for (BrowserRow& row : rows) {
+    row.ping = static_cast<std::uint32_t>(random() % 2000);
+    row.players = static_cast<int>(random() % 9);
+    row.address = std::to_string(10 + random() % 200) + "." + std::to_string(random() % 256) +
+                  ".0." + std::to_string(random() % 256) + ":" +
+                  std::to_string(2000 + random() % 6000);
+    row.address_key = MULTI_AddressOrderKey(row.address);
+    row.in_progress = random() % 4 == 0;
+  }
+  std::vector<const BrowserRow*> pointers;
+  for (const BrowserRow& row : rows) {
+    pointers.push_back(&row);
+  }
+  const BrowserOrder orders[] = {BrowserOrder::kPing, BrowserOrder::kPlayers,
+                                 BrowserOrder::kAddress};
+  const char* const names[] = {"ping", "players", "address"};
+  for (int o = 0; o < 3; ++o) {
+    std::vector<double> ms;
+    for (int round = 0; round < rounds; ++round) {
+      const int64_t start = NowNs();
+      const std::vector<std::size_t> shown = MULTI_ArrangeRows(pointers, orders[o], 0, false);
+      ms.push_back(static_cast<double>(NowNs() - start) / 1e6);
+      if (shown.size() != rows.size()) {
+        std::exit(1);
+      }
+    }
+    Figure(std::string("browser_arrange_") + names[o] + "_ms", Median(ms));
+  }
+}
+
 }  // namespace
 
 void BrowserBench(int rounds) {
+  ArrangeAlone(rounds);
   OpenScreen();
   MULTI_JoinGame();
   UI_RunLoopOnce();

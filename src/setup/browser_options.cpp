@@ -36,43 +36,41 @@ bool IsDigit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// Addresses compared with their numbers as numbers, so that 127.0.0.2 comes before 127.0.0.10.
-bool AddressBefore(const std::string& a, const std::string& b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (IsDigit(a[i]) && IsDigit(b[j])) {
-      const std::size_t start_a = i;
-      const std::size_t start_b = j;
-      while (i < a.size() && IsDigit(a[i])) {
-        ++i;
-      }
-      while (j < b.size() && IsDigit(b[j])) {
-        ++j;
-      }
-      std::string_view run_a = std::string_view(a).substr(start_a, i - start_a);
-      std::string_view run_b = std::string_view(b).substr(start_b, j - start_b);
-      run_a.remove_prefix(std::min(run_a.find_first_not_of('0'), run_a.size()));
-      run_b.remove_prefix(std::min(run_b.find_first_not_of('0'), run_b.size()));
-      if (run_a.size() != run_b.size()) {
-        return run_a.size() < run_b.size();
-      }
-      if (run_a != run_b) {
-        return run_a < run_b;
-      }
+}  // namespace
+
+// Each run of digits, without its leading zeros, is preceded by a byte that gives its length,
+// above every printable byte, so that a longer number sorts later.
+std::string MULTI_AddressOrderKey(const std::string& address) {
+  std::string key;
+  key.reserve(address.size() + 8);
+  for (std::size_t i = 0; i < address.size();) {
+    if (!IsDigit(address[i])) {
+      key += address[i++];
       continue;
     }
-    if (a[i] != b[j]) {
-      return a[i] < b[j];
+    std::size_t end = i;
+    while (end < address.size() && IsDigit(address[end])) {
+      ++end;
     }
-    ++i;
-    ++j;
+    while (i + 1 < end && address[i] == '0') {
+      ++i;
+    }
+    key += static_cast<char>(0x80 + std::min<std::size_t>(end - i, 0x7f));
+    key.append(address, i, end - i);
+    i = end;
   }
-  return a.size() - i < b.size() - j;
+  return key;
 }
 
-// Strict weak order of the chosen key alone; equal rows keep their answer order.
-bool Before(const BrowserRow& a, const BrowserRow& b, BrowserOrder order) {
+namespace {
+
+// Strict weak order of the chosen key alone (address keys at the rows' positions); equal rows
+// keep their answer order.
+bool Before(const BrowserRow& a,
+            const BrowserRow& b,
+            BrowserOrder order,
+            const std::string& key_a,
+            const std::string& key_b) {
   switch (order) {
     case BrowserOrder::kAnswer:
       return false;
@@ -81,7 +79,7 @@ bool Before(const BrowserRow& a, const BrowserRow& b, BrowserOrder order) {
     case BrowserOrder::kPlayers:
       return a.players > b.players;  // fullest first
     case BrowserOrder::kAddress:
-      return AddressBefore(a.address, b.address);
+      return key_a < key_b;
   }
   return false;
 }
@@ -143,13 +141,24 @@ std::vector<std::size_t> MULTI_ArrangeRows(std::span<const BrowserRow* const> ro
       shown.push_back(i);
     }
   }
+  std::vector<std::string> made(order == BrowserOrder::kAddress ? rows.size() : 0);
+  std::vector<const std::string*> keys(made.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    keys[i] = &rows[i]->address_key;
+    if (keys[i]->empty()) {
+      made[i] = MULTI_AddressOrderKey(rows[i]->address);
+      keys[i] = &made[i];
+    }
+  }
+  static const std::string none;
   std::stable_sort(shown.begin(), shown.end(), [&](std::size_t a, std::size_t b) {
     const BrowserRow& first = *rows[a];
     const BrowserRow& second = *rows[b];
     if (favourites_first && first.favourite != second.favourite) {
       return first.favourite;
     }
-    return Before(first, second, order);
+    return Before(first, second, order, keys.empty() ? none : *keys[a],
+                  keys.empty() ? none : *keys[b]);
   });
   return shown;
 }

@@ -20,6 +20,9 @@ struct BrowserRow {
   std::uint32_t ping = 0;
   int players = 0;
   std::string address;
+  // MULTI_AddressOrderKey(address), made once with the row so that a sort compares plain texts;
+  // empty: made at each arrangement.
+  std::string address_key = {};
   bool favourite = false;
   bool in_progress = false;
   bool has_data_file = true;
@@ -33,6 +36,10 @@ void MULTI_NextBrowserFilter();
 bool MULTI_BrowserOptionsDefault();
 // The order and the filters in use, e.g. "Order: ping, hide busy".
 std::string MULTI_BrowserOptionsLabel();
+
+// A text whose plain comparison orders addresses with their numbers as numbers (127.0.0.2 before
+// 127.0.0.10).
+std::string MULTI_AddressOrderKey(const std::string& address);
 
 // Positions in `rows` of the rows the filters leave, in the order to show them; ties keep the
 // answer order (the order of `rows`). Favourites come first when `favourites_first` is set.

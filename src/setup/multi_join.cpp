@@ -249,6 +249,7 @@ void ListServer(UiTable* table,
   server->row.ping = ping;
   server->row.players = query_data.player_count;
   server->row.address = address;
+  server->row.address_key = MULTI_AddressOrderKey(address);
   server->row.favourite = MULTI_IsFavouriteServer(address);
   server->row.in_progress = query_data.server_state != 0;
   server->row.has_data_file = FindDataFile(query_data) >= 0;

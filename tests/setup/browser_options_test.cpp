@@ -65,6 +65,26 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                          ::testing::ValuesIn(kCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(BrowserOptions, AddressOrderReadsNumbersAsNumbers) {
+  const std::vector<std::string> answered = {"b",         "a10", "127.0.0.10", "a09x",
+                                             "127.0.0.9", "a9",  "127.0.0.09"};
+  std::vector<BrowserRow> rows;
+  for (const std::string& address : answered) {
+    rows.push_back({.address = address});
+  }
+  std::vector<const BrowserRow*> pointers;
+  for (const BrowserRow& row : rows) {
+    pointers.push_back(&row);
+  }
+  std::vector<std::string> ordered;
+  for (std::size_t index : MULTI_ArrangeRows(pointers, BrowserOrder::kAddress, 0, false)) {
+    ordered.push_back(rows[index].address);
+  }
+  // Leading zeros do not count ("127.0.0.9" and "127.0.0.09" keep their answer order).
+  EXPECT_EQ(ordered, (std::vector<std::string>{"a9", "a09x", "a10", "b", "127.0.0.9", "127.0.0.09",
+                                               "127.0.0.10"}));
+}
+
 TEST(BrowserOptions, KeysStepThroughEveryOrderAndFilterAndTheLabelNamesThem) {
   STATE_ResetAll();
   EXPECT_TRUE(MULTI_BrowserOptionsDefault());
