@@ -1,6 +1,6 @@
 // The benchmark runner: one benchmark per call, its figures on standard output as "name value".
 // usage: quince-bench startup TOOL FLOOR [PAIRS] | idle TOOL [SECONDS] | loop | search |
-//        config DIR
+//        browser [ROUNDS] | config DIR
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,12 +9,17 @@
 #include "loop_bench.h"
 #include "process_bench.h"
 
+namespace bench {
+// Prints browser_* figures: keys that order or filter 10,000 listed servers, to their frames.
+void BrowserBench(int rounds);
+}  // namespace bench
+
 namespace {
 
 int Usage() {
   std::fputs(
       "usage: quince-bench startup TOOL FLOOR [PAIRS] | idle TOOL [SECONDS] | loop | search | "
-      "config DIR\n",
+      "browser [ROUNDS] | config DIR\n",
       stderr);
   return 2;
 }
@@ -38,6 +43,8 @@ int main(int argc, char* argv[]) {
     bench::LoopBench(15, 200);
   } else if (which == "search") {
     bench::SearchBench();
+  } else if (which == "browser") {
+    bench::BrowserBench(Optional(argc, argv, 2, 25));
   } else if (which == "config" && argc >= 3) {
     bench::ConfigBench(argv[2], 21);
   } else {

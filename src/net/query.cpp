@@ -390,3 +390,14 @@ void NET_QueryReset() {
   DiscardTargets();
   state.last_query_time = 0;
 }
+
+int NET_StartDirectQuery(const std::vector<std::string>& addresses) {
+  ResetSearch();
+  int taken = 0;
+  for (const std::string& text : addresses) {
+    if (AddTargetFor(QUERY_TARGET_SERVER, text.c_str())) {
+      ++taken;
+    }
+  }
+  return taken;
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/packet.h"
 
@@ -87,3 +88,9 @@ std::string NET_MasterServerAddress();
 // Number of targets of the current search, and the target at `index` (list order).
 int NET_QueryTargetCount();
 QueryTarget* NET_QueryTargetAt(int index);
+
+// Starts a search that queries exactly the servers named by `addresses` ("host" or
+// "host:port", the module's port when none is given), without broadcast or master server. Names
+// are looked up off the main loop as the master's list is; a text that cannot give an address
+// is left out. Returns the number of addresses taken.
+int NET_StartDirectQuery(const std::vector<std::string>& addresses);

@@ -1,10 +1,12 @@
 // Join-game dialog and server browser: typing or finding a server, and starting the game as its
 // client.
 #include "setup/multi_join.h"
+#include "setup/multi_join_seam.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +20,17 @@
 #include "net/context.h"
 #include "net/packet.h"
 #include "net/query.h"
+#include "net/udp.h"
+#include "setup/browser_options.h"
 #include "setup/multi_options.h"
 #include "setup/multi_start.h"
+#include "setup/server_history.h"
 #include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/desktop.h"
 #include "ui/dropdown.h"
 #include "ui/input_box.h"
+#include "ui/label.h"
 #include "ui/screen.h"
 #include "ui/scroll_pane.h"
 #include "ui/table.h"
@@ -40,10 +46,26 @@ constexpr int kLongestSleepMs = 100;
 // The description column: player counts and description together, cut to this many characters.
 constexpr int kDescriptionLength = 46;
 
+// Marks a favourite in the ping column, which has room for it beside the longest ping.
+constexpr const char* kFavouriteMark = "*";
+
 // What a result row's button needs once pressed: the server's own description, copied when the
-// answer came in, since the target list may be reallocated while the row exists.
+// answer came in, since the target list may be reallocated while the row exists. The row's three
+// cells are the table's while the row is shown and this record's while a filter hides it.
 struct ListedServer {
   NetQueryData query_data;
+  BrowserRow row;
+  UiLabel* ping = nullptr;
+  UiButton* button = nullptr;
+  UiLabel* description = nullptr;
+  bool shown = true;
+};
+
+// An address text as the user gave it, and the text of the address it names when no name server
+// is needed to tell, as the network layer writes addresses.
+struct KnownAddress {
+  std::string given;
+  std::string numeric;
 };
 
 struct BrowserState {
@@ -52,6 +74,11 @@ struct BrowserState {
   int listed = 0;
   // The rows' servers, owned here for as long as the window lives; the buttons point at them.
   std::vector<std::unique_ptr<ListedServer>> servers;
+  // Starts the browser's search again (F5); none for a search started by someone else.
+  void (*start)() = nullptr;
+  bool favourites_first = false;
+  bool searching = false;
+  std::vector<KnownAddress> known;
 };
 
 struct JoinState {
@@ -109,38 +136,147 @@ void ServerChosen(UiWidget* widget, void* user_data) {
   }
 }
 
-void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t ping, void* data) {
-  if (query_data->protocol == NET_PROTOCOL_UNKNOWN) {
-    return;
+std::string PingText(const ListedServer& server) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%ims", server.row.favourite ? kFavouriteMark : "",
+                static_cast<int>(server.row.ping));
+  return text;
+}
+
+// The address text of an IPv4 endpoint as NET_AddrToString writes it.
+std::string EndpointText(const NetEndpoint& endpoint) {
+  // Both are in network byte order: their bytes in memory are the address's bytes in order.
+  unsigned char host[4];
+  unsigned char port[2];
+  std::memcpy(host, &endpoint.host, sizeof host);
+  std::memcpy(port, &endpoint.port, sizeof port);
+  const int port_number = port[0] * 256 + port[1];
+  char text[32];
+  int length = std::snprintf(text, sizeof text, "%d.%d.%d.%d", host[0], host[1], host[2], host[3]);
+  if (port_number != NET_DEFAULT_PORT) {
+    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ":%d",
+                  port_number);
   }
-  auto* table = static_cast<UiTable*>(data);
-  char ping_text[16];
-  std::snprintf(ping_text, sizeof ping_text, "%ims", static_cast<int>(ping));
+  return text;
+}
+
+std::vector<KnownAddress> KnownAddresses(const std::vector<std::string>& texts) {
+  std::vector<KnownAddress> known;
+  for (const std::string& text : texts) {
+    const NetNumericAnswer numeric =
+        NET_SDL_NumericEndpoint(NET_SDL_SplitAddressText(text.c_str(), NET_SDL_Port()));
+    known.push_back({text, numeric.endpoint ? EndpointText(*numeric.endpoint) : std::string()});
+  }
+  return known;
+}
+
+// The row's address: as the user gave it when the browser asks the known servers, so that a
+// port written out stays written out; else as the network layer writes it.
+std::string RowAddress(NetAddress* address) {
+  std::string text = NET_AddrToString(address);
+  for (const KnownAddress& known : State().browser.known) {
+    if (!known.numeric.empty() && known.numeric == text) {
+      return known.given;
+    }
+  }
+  return text;
+}
+
+std::string DescriptionText(const NetQueryData& query_data) {
   std::string players;
-  if (query_data->player_count > 0) {
+  if (query_data.player_count > 0) {
     char counts[32];
-    std::snprintf(counts, sizeof counts, "(%d/%d) ", query_data->player_count,
-                  query_data->max_players);
+    std::snprintf(counts, sizeof counts, "(%d/%d) ", query_data.player_count,
+                  query_data.max_players);
     players = counts;
   }
-  std::string description = players + query_data->description;
+  std::string description = players + query_data.description;
   if (description.size() > kDescriptionLength) {
     // Descriptions are safe strings, printable ASCII only: one byte is one character.
     description.resize(kDescriptionLength);
   }
+  return description;
+}
 
+// Shows the rows the filters leave, in the order in use, keeping the selected server selected
+// when it stays shown.
+void ArrangeRows() {
+  BrowserState& browser = State().browser;
+  UiTable* results = browser.results;
+  if (results == nullptr || browser.servers.empty()) {
+    return;  // nothing to arrange, and the table may hold the note that nothing was found
+  }
+  std::vector<const BrowserRow*> rows;
+  rows.reserve(browser.servers.size());
+  for (const std::unique_ptr<ListedServer>& server : browser.servers) {
+    rows.push_back(&server->row);
+  }
+  const std::vector<std::size_t> order = MULTI_ArrangeRows(
+      rows, MULTI_BrowserOrder(), MULTI_BrowserFilter(), browser.favourites_first);
+
+  UiWidget* selected = UI_TableSelected(results);
+  const int focused = results->focused;
+  UI_WidgetFocus(results, 0);
+  results->widgets.resize(static_cast<std::size_t>(results->columns));  // the column widths
+  for (const std::unique_ptr<ListedServer>& server : browser.servers) {
+    server->shown = false;
+  }
+  UiWidget* keep = nullptr;
+  for (std::size_t index : order) {
+    ListedServer& server = *browser.servers[index];
+    server.shown = true;
+    results->widgets.push_back(server.ping);
+    results->widgets.push_back(server.button);
+    results->widgets.push_back(server.description);
+    if (server.button == selected || keep == nullptr) {
+      keep = server.button;
+    }
+  }
+  // The first shown row when the selected one is hidden or none was selected.
+  if (keep == nullptr || !UI_TableSelect(results, keep)) {
+    results->selected_x = 0;
+    results->selected_y = 0;
+  }
+  UI_WidgetFocus(results, focused);
+}
+
+void ListServer(UiTable* table,
+                const std::string& address,
+                const NetQueryData& query_data,
+                std::uint32_t ping) {
+  BrowserState& browser = State().browser;
   auto server = std::make_unique<ListedServer>();
-  server->query_data = *query_data;
-  UiButton* button =
-      UI_NewButtonWithCallback(NET_AddrToString(address), ServerChosen, server.get());
-  State().browser.servers.push_back(std::move(server));
-  UI_TableAddAll(table, UI_NewLabel(ping_text), button, UI_NewLabel(description.c_str()), nullptr);
-  ++State().browser.listed;
+  server->query_data = query_data;
+  server->row.ping = ping;
+  server->row.players = query_data.player_count;
+  server->row.address = address;
+  server->row.address_key = MULTI_AddressOrderKey(address);
+  server->row.favourite = MULTI_IsFavouriteServer(address);
+  server->row.in_progress = query_data.server_state != 0;
+  server->row.has_data_file = FindDataFile(query_data) >= 0;
+  server->ping = UI_NewLabel(PingText(*server).c_str());
+  server->button = UI_NewButtonWithCallback(address.c_str(), ServerChosen, server.get());
+  server->description = UI_NewLabel(DescriptionText(query_data).c_str());
+  UI_TableAddAll(table, server->ping, server->button, server->description, nullptr);
+  browser.servers.push_back(std::move(server));
+  ++browser.listed;
+  // In answer order with nothing hidden a new row simply goes last.
+  if (!MULTI_BrowserOptionsDefault() || browser.favourites_first) {
+    ArrangeRows();
+  }
+}
+
+void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t ping, void* data) {
+  if (query_data->protocol == NET_PROTOCOL_UNKNOWN) {
+    return;
+  }
+  ListServer(static_cast<UiTable*>(data), RowAddress(address), *query_data, ping);
 }
 
 void StopPolling() {
   UI_SetTicker(nullptr, nullptr, 0);
   NET_QuerySetWakeHook(nullptr);
+  State().browser.searching = false;
 }
 
 void PollBrowser(void* user_data) {
@@ -157,26 +293,189 @@ void PollBrowser(void* user_data) {
   }
 }
 
+void StartPolling(UiTable* results) {
+  State().browser.searching = true;
+  UI_SetTicker(PollBrowser, results, kFirstPollMs);
+  NET_QuerySetWakeHook(UI_WakeWait);
+}
+
+// Frees the cells of rows a filter hides: the table frees only the cells it holds.
+void FreeHiddenRows() {
+  for (const std::unique_ptr<ListedServer>& server : State().browser.servers) {
+    if (!server->shown) {
+      UI_WidgetFree(server->ping);
+      UI_WidgetFree(server->button);
+      UI_WidgetFree(server->description);
+      server->shown = true;
+    }
+  }
+}
+
 void BrowserClosed(UiWidget* widget, void*) {
   // The search stops with its window; a later browser starts a new one.
   StopPolling();
   if (State().browser.window == widget) {
+    FreeHiddenRows();
     State().browser.window = nullptr;
     State().browser.results = nullptr;
     State().browser.servers.clear();
+    State().browser.known.clear();
   }
 }
 
-void FindInternetServer(UiWidget*, void*) {
+void SearchAgain() {
+  BrowserState& browser = State().browser;
+  if (browser.start == nullptr || browser.results == nullptr) {
+    return;
+  }
+  UiTable* results = browser.results;
+  const int focused = results->focused;
+  UI_WidgetFocus(results, 0);
+  FreeHiddenRows();
+  UI_TableClear(results);
+  results->selected_x = 0;
+  results->selected_y = 0;
+  browser.servers.clear();
+  browser.listed = 0;
+  UI_WidgetFocus(results, focused);
+  browser.start();
+  StartPolling(results);
+}
+
+ListedServer* SelectedServer() {
+  BrowserState& browser = State().browser;
+  if (browser.results == nullptr) {
+    return nullptr;
+  }
+  UiWidget* selected = UI_TableSelected(browser.results);
+  for (const std::unique_ptr<ListedServer>& server : browser.servers) {
+    if (server->shown && server->button == selected) {
+      return server.get();
+    }
+  }
+  return nullptr;
+}
+
+void ToggleFavourite() {
+  ListedServer* server = SelectedServer();
+  if (server == nullptr) {
+    return;
+  }
+  MULTI_ToggleFavouriteServer(server->row.address);
+  // Every row of that address: the known browser may list one address under two names.
+  for (const std::unique_ptr<ListedServer>& row : State().browser.servers) {
+    if (row->row.address == server->row.address) {
+      row->row.favourite = MULTI_IsFavouriteServer(row->row.address);
+      UI_SetLabel(row->ping, PingText(*row).c_str());
+    }
+  }
+  if (State().browser.favourites_first) {
+    ArrangeRows();
+  }
+}
+
+void OptionsPressed(UiWidget*, void*);
+
+// The order and filters in use, in the centre slot; the slot stays empty while both are as a
+// browser starts out, so that the window is then exactly the one it always was.
+void ShowBrowserOptions() {
+  UiWindow* window = State().browser.window;
+  if (window == nullptr) {
+    return;
+  }
+  if (MULTI_BrowserOptionsDefault()) {
+    UI_WindowSetAction(window, UI_ACTION_CENTRE, nullptr);
+    return;
+  }
+  UiWindowAction* shown = window->actions[UI_ACTION_CENTRE];
+  if (shown != nullptr) {
+    shown->label = MULTI_BrowserOptionsLabel();
+    return;
+  }
+  UiWindowAction* options = UI_NewAction('o', MULTI_BrowserOptionsLabel().c_str());
+  UI_Connect(options, "pressed", OptionsPressed, nullptr);
+  UI_WindowSetAction(window, UI_ACTION_CENTRE, options);
+}
+
+void NextOrder() {
+  MULTI_NextBrowserOrder();
+  ArrangeRows();
+  ShowBrowserOptions();
+}
+
+void OptionsPressed(UiWidget*, void*) {
+  NextOrder();
+}
+
+int BrowserKey(UiWindow*, int key, void*) {
+  switch (key) {
+    case 'f':
+    case 'F':
+      ToggleFavourite();
+      return 1;
+    case 'o':
+    case 'O':
+      NextOrder();
+      return 1;
+    case 'h':
+    case 'H':
+      MULTI_NextBrowserFilter();
+      ArrangeRows();
+      ShowBrowserOptions();
+      return 1;
+    case KC_F5:
+      SearchAgain();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void StartLanSearch() {
+  NET_StartLANQuery();
+}
+
+void StartInternetSearch() {
   // An unresolvable master server leaves the search without targets: the browser then says at
   // once that nothing was found.
   static_cast<void>(NET_StartMasterQuery());
-  MULTI_OpenServerBrowser("Find Internet server");
+}
+
+void StartKnownSearch() {
+  static_cast<void>(NET_StartDirectQuery(MULTI_KnownServers()));
+}
+
+void OpenBrowser(const char* title, void (*start)()) {
+  start();
+  MULTI_OpenServerBrowser(title);
+  State().browser.start = start;
+}
+
+void FindInternetServer(UiWidget*, void*) {
+  OpenBrowser("Find Internet server", StartInternetSearch);
 }
 
 void FindLanServer(UiWidget*, void*) {
-  NET_StartLANQuery();
-  MULTI_OpenServerBrowser("Find LAN server");
+  OpenBrowser("Find LAN server", StartLanSearch);
+}
+
+void FindKnownServer() {
+  OpenBrowser("Recent and favourite servers", StartKnownSearch);
+  // Read by the first answer's row, which the ticker makes after this returns.
+  State().browser.known = KnownAddresses(MULTI_KnownServers());
+  State().browser.favourites_first = true;
+}
+
+int JoinDialogKey(UiWindow* window, int key, void*) {
+  if (key != KC_F3) {
+    return 0;
+  }
+  // Dropping and restoring the focus ends an edit of the address before the browser opens.
+  const int focused = window->focused;
+  UI_WidgetFocus(window, 0);
+  UI_WidgetFocus(window, focused);
+  FindKnownServer();
+  return 1;
 }
 
 bool AddressEmpty() {
@@ -200,6 +499,7 @@ void ConnectPressed(UiWidget*, void*) {
 
   UI_ShutdownScreen();
   CFG_Save();
+  MULTI_NoteServerConnected(*Options().server_address);
   SETUP_PassCommandLine(launch);
   // The game's status is its own business; the tool has done its part.
   SETUP_RunLaunch(launch);
@@ -250,6 +550,7 @@ void MULTI_JoinGame() {
                                                nullptr));
   UI_TableSelect(window, address);
   SetDialogActions(window);
+  UI_WindowKeyHook(window, JoinDialogKey, nullptr);
 }
 
 UiWindow* MULTI_OpenServerBrowser(const char* title) {
@@ -259,6 +560,9 @@ UiWindow* MULTI_OpenServerBrowser(const char* title) {
     UI_WindowClose(browser.window);
   }
   browser.listed = 0;
+  browser.start = nullptr;
+  browser.favourites_first = false;
+  browser.known.clear();
 
   UiTable* results = UI_TableNew(3);
   UI_TableColumnWidths(results, 7, 22, 40);
@@ -267,12 +571,21 @@ UiWindow* MULTI_OpenServerBrowser(const char* title) {
   browser.window = window;
   browser.results = results;
 
-  UI_SetTicker(PollBrowser, results, kFirstPollMs);
-  NET_QuerySetWakeHook(UI_WakeWait);
+  StartPolling(results);
   UI_Connect(window, "closed", BrowserClosed, nullptr);
+  UI_WindowKeyHook(window, BrowserKey, nullptr);
+  ShowBrowserOptions();
   return window;
 }
 
 int MULTI_ServerBrowserCount() {
   return State().browser.listed;
+}
+
+void MULTI_ListServerForTests(const std::string& address,
+                              const NetQueryData& query_data,
+                              std::uint32_t ping) {
+  if (State().browser.results != nullptr) {
+    ListServer(State().browser.results, address, query_data, ping);
+  }
 }

@@ -22,6 +22,7 @@
 #include "net/test_seams.h"
 #include "net/udp.h"
 #include "setup/multi_options.h"
+#include "setup/server_history.h"
 #include "setup/startup.h"
 #include "state_reset.h"
 #include "support/captured_output.h"
@@ -576,6 +577,230 @@ TEST_F(MultiJoinTest, JoiningAFoundServerWritesItsAddressAndItsDataFile) {
       "murk",
   };
   EXPECT_EQ(Records("line"), expected);
+}
+
+// --- Recent and favourite servers, order, filters and searching again --------------------------
+
+// The browser's rows as the table holds them, each "ping|address|description".
+std::vector<std::string> ResultRows(UiWindow* browser) {
+  std::vector<std::string> rows;
+  for (UiWidget* cell : browser->widgets) {
+    auto* pane = dynamic_cast<UiScrollPane*>(cell);
+    if (pane == nullptr) {
+      continue;
+    }
+    const std::vector<UiWidget*>& cells = static_cast<UiTable*>(pane->child)->widgets;
+    for (std::size_t i = 3; i + 2 < cells.size(); i += 3) {
+      auto* ping = dynamic_cast<UiLabel*>(cells[i]);
+      auto* address = dynamic_cast<UiButton*>(cells[i + 1]);
+      auto* description = dynamic_cast<UiLabel*>(cells[i + 2]);
+      if (ping != nullptr && address != nullptr && description != nullptr) {
+        rows.push_back(std::string(ping->text.c_str()) + "|" + address->label + "|" +
+                       description->text.c_str());
+      }
+    }
+  }
+  return rows;
+}
+
+std::string Addresses(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    const std::size_t start = row.find('|') + 1;
+    text += (text.empty() ? "" : " ") + row.substr(start, row.find('|', start) - start);
+  }
+  return text;
+}
+
+std::optional<std::string> CentreLabel(UiWindow* window) {
+  UiWindowAction* centre = window->actions[UI_ACTION_CENTRE];
+  return centre != nullptr ? std::optional<std::string>(centre->label) : std::nullopt;
+}
+
+TEST_F(MultiJoinTest, F3OpensTheKnownServersBrowserThatAsksEachDirectlyFavouritesFirst) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeLanSegment lan;
+  FakeGameServer recent({.description = "Recent one"});
+  FakeGameServer favourite({.player_count = 1,
+                            .game_mode = MODE_COMMERCIAL,
+                            .game_mission = MISSION_MURK2,
+                            .description = "Favourite one"});
+  ASSERT_TRUE(lan.ok() && recent.ok() && favourite.ok());
+  NET_SDL_SetBroadcastAddressForTests("127.0.0.1", lan.Port());
+  MULTI_NoteServerConnected(favourite.AddressText());
+  MULTI_NoteServerConnected(recent.AddressText());
+  MULTI_ToggleFavouriteServer(favourite.AddressText());
+
+  OpenJoin();
+  Press(KC_F3);
+  UiWindow* browser = UI_TopWindow();
+  ASSERT_EQ(browser->title, std::optional<std::string>("Recent and favourite servers"));
+  // The recent server answers first, yet the favourite is listed first.
+  ASSERT_TRUE(RunUntil([] { return MULTI_ServerBrowserCount() == 2; },
+                       [&] {
+                         recent.Serve(fake_now);
+                         if (!recent.query_times().empty()) {
+                           favourite.Serve(fake_now);
+                         }
+                       }));
+  const std::vector<std::string> rows = ResultRows(browser);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].starts_with("*")) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with("|" + favourite.AddressText() + "|(1/4) Favourite one")) << rows[0];
+  EXPECT_TRUE(rows[1].ends_with("ms|" + recent.AddressText() + "|Recent one")) << rows[1];
+  // Asked one by one, neither broadcast nor master server.
+  EXPECT_EQ(recent.query_times().size(), 1u);
+  EXPECT_EQ(favourite.query_times().size(), 1u);
+  EXPECT_EQ(lan.Serve(fake_now), 0);
+
+  // The selection stayed with the server that answered first when the favourite moved above it.
+  // Choosing one does what choosing any server does.
+  Press(KC_UPARROW);
+  Press(KC_ENTER);
+  EXPECT_EQ(UI_TopWindow()->title, std::optional<std::string>("Join multiplayer game"));
+  EXPECT_EQ(MULTI_GameOptions().server_address, favourite.AddressText());
+}
+
+TEST_F(MultiJoinTest, F3WithNoKnownServersSaysNothingWasFound) {
+  ChooseGame(0, {"murk2.wad"});
+  OpenJoin();
+  Press(KC_F3);
+  UiWindow* browser = UI_TopWindow();
+  UI_RunLoopOnce();
+  EXPECT_TRUE(HasRow(InnerRows(browser), "No compatible servers found."));
+}
+
+// Two servers that answer together once both were asked: the one asked first answers first but
+// waited longer. The third, whose game has no data file here, answers nothing until
+// `third_answers` is set.
+class BrowserOptionsFlowTest : public MultiJoinTest {
+ protected:
+  void SetUp() override {
+    MultiJoinTest::SetUp();
+    ChooseGame(0, {"murk2.wad"});
+    ASSERT_TRUE(slow.ok() && busy.ok() && late.ok());
+    // Newest first: asked in the order slow, busy, late.
+    for (FakeGameServer* server : {&late, &busy, &slow}) {
+      MULTI_NoteServerConnected(server->AddressText());
+    }
+    OpenJoin();
+    Press(KC_F3);
+    browser = UI_TopWindow();
+    ASSERT_TRUE(RunUntil([] { return !SearchRunning(); }, [this] { Serve(); }));
+  }
+
+  void Serve() {
+    if (third_answers) {
+      late.Serve(fake_now);
+    } else {
+      late.peer().Drain();
+    }
+    if (fake_now >= kStart + 200) {
+      slow.Serve(fake_now);
+      busy.Serve(fake_now);
+    }
+  }
+
+  FakeGameServer slow{{.player_count = 2,
+                       .game_mode = MODE_COMMERCIAL,
+                       .game_mission = MISSION_MURK2,
+                       .description = "Slow"}};
+  FakeGameServer busy{{.server_state = 1,
+                       .game_mode = MODE_COMMERCIAL,
+                       .game_mission = MISSION_MURK2,
+                       .description = "Busy"}};
+  FakeGameServer late{
+      {.game_mode = MODE_RETAIL, .game_mission = MISSION_MURK, .description = "Late"}};
+  bool third_answers = false;
+  UiWindow* browser = nullptr;
+};
+
+TEST_F(BrowserOptionsFlowTest, OrderFilterFavouriteAndSearchingAgain) {
+  const std::string slow_busy = slow.AddressText() + " " + busy.AddressText();
+  const std::string busy_slow = busy.AddressText() + " " + slow.AddressText();
+  EXPECT_EQ(Addresses(ResultRows(browser)), slow_busy);  // answer order
+  EXPECT_EQ(CentreLabel(browser), std::nullopt);
+
+  Press('o');  // ping: busy was asked later and answered at the same time
+  EXPECT_EQ(CentreLabel(browser), std::optional<std::string>("Order: ping"));
+  EXPECT_EQ(Addresses(ResultRows(browser)), busy_slow) << Joined(ResultRows(browser));
+  Press('o');  // players: slow has two
+  EXPECT_EQ(Addresses(ResultRows(browser)), slow_busy);
+  UI_DrawDesktop();
+  EXPECT_TRUE(HasRow(InnerRows(browser), "O=Order: players")) << Joined(InnerRows(browser));
+
+  Press('h');  // the game on "busy" is in progress
+  EXPECT_EQ(CentreLabel(browser), std::optional<std::string>("Order: players, hide busy"));
+  EXPECT_EQ(Addresses(ResultRows(browser)), slow.AddressText());
+  Press('h');  // both play murk2.wad's game, which is here
+  EXPECT_EQ(Addresses(ResultRows(browser)), slow_busy);
+  Press('h');
+  EXPECT_EQ(Addresses(ResultRows(browser)), slow.AddressText());
+  Press('h');  // filters off again
+  EXPECT_EQ(Addresses(ResultRows(browser)), slow_busy);
+
+  // The selected row is the first: its mark is in its ping cell, and the file has it.
+  Press('f');
+  const std::vector<std::string> marked = ResultRows(browser);
+  ASSERT_EQ(marked.size(), 2u);
+  EXPECT_TRUE(marked[0].starts_with("*")) << marked[0];
+  EXPECT_FALSE(marked[1].starts_with("*")) << marked[1];
+  EXPECT_TRUE(MULTI_IsFavouriteServer(slow.AddressText()));
+  EXPECT_NE(ReadFile(MULTI_ServerHistoryPath()).find("favourite " + slow.AddressText()),
+            std::string::npos);
+
+  // F5: the server that said nothing the first time is listed now, in the same window.
+  third_answers = true;
+  Press(KC_F5);
+  EXPECT_EQ(UI_TopWindow(), browser);
+  ASSERT_TRUE(RunUntil([] { return MULTI_ServerBrowserCount() == 3; }, [this] { Serve(); }));
+  const std::string rows = Addresses(ResultRows(browser));
+  EXPECT_NE(rows.find(late.AddressText()), std::string::npos) << rows;
+  EXPECT_EQ(rows.find(slow.AddressText()), 0u) << rows;  // the favourite stays first
+  Press('h');
+  Press('h');  // hides the one server whose game has no data file here
+  EXPECT_EQ(Addresses(ResultRows(browser)), slow_busy);
+
+  // The order and the filter last for the next browser of the run.
+  Press(KC_ESCAPE);
+  Press(KC_DOWNARROW);
+  Press(KC_DOWNARROW);
+  Press(KC_ENTER);
+  EXPECT_EQ(UI_TopWindow()->title, std::optional<std::string>("Find LAN server"));
+  EXPECT_EQ(CentreLabel(UI_TopWindow()),
+            std::optional<std::string>("Order: players, hide no IWAD"));
+}
+
+TEST_F(MultiJoinTest, BrowserInItsFirstStateHasNoCentreActionAndItsRowsInAnswerOrder) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeLanSegment lan;
+  FakeGameServer server({.description = "Only"});
+  ASSERT_TRUE(lan.ok() && server.ok());
+  lan.Attach(&server);
+  UiWindow* browser = SearchLan(lan);
+  EXPECT_EQ(CentreLabel(browser), std::nullopt);
+  EXPECT_EQ(ResultRows(browser),
+            std::vector<std::string>{"10ms|" + server.AddressText() + "|Only"});
+  // Cycling all the way round puts the first state back, centre slot and all.
+  for (int i = 0; i < 4; ++i) {
+    Press('o');
+  }
+  EXPECT_EQ(CentreLabel(browser), std::nullopt);
+}
+
+TEST_F(MultiJoinTest, ConnectPutsTheAddressAsTypedFirstInTheRecentList) {
+  ChooseGame(0, {"murk2.wad"});
+  MULTI_NoteServerConnected("192.0.2.1");
+  OpenJoin();
+  Press(KC_ENTER);
+  Type("192.0.2.7:2342");
+  Press(KC_ENTER);
+  CloseScreenBeforeLaunch();
+  EXPECT_EXIT(Press(KC_F10), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Records("line").front(), "-connect 192.0.2.7:2342");
+  STATE_ResetAll();  // as the next run of the tool
+  EXPECT_EQ(MULTI_ServerHistory().recent,
+            (std::vector<std::string>{"192.0.2.7:2342", "192.0.2.1"}));
 }
 
 }  // namespace
