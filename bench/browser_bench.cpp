@@ -16,7 +16,9 @@
 #include "setup/multi_join_seam.h"
 #include "setup/startup.h"
 #include "system.h"
+#include "ui/desktop.h"
 #include "ui/screen.h"
+#include "ui/screen_seam.h"
 #include "ui/window.h"
 
 namespace bench {
