@@ -1,80 +1,91 @@
 // Launching the game: the response file and its lines, the stand-in game started beside the test
-// program, clean-up, exclusive creation, the controls test and the Windows command line.
+// program, clean-up, exclusive creation and the desktop's opener.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "config_sandbox.h"
+#include "args.h"
 #include "game/games.h"
 #include "game/launch.h"
+#include "game/standin_launch.h"
 #include "platform/platform.h"
-#include "setup/launch.h"
-#include "setup/mouse.h"
-#include "setup/startup.h"
-#include "support/captured_output.h"
-#include "support/headless.h"
-#include "support/screen_text.h"
-#include "ui/desktop_seam.h"
-#include "ui/widget.h"
-#include "ui/window.h"
+#include "state_reset.h"
+#include "support/scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using sandbox::ReadFile;
-using sandbox::SplitLines;
+using scratch::ReadBytes;
 
-// Runs in a scratch working directory with its own temporary directory (TEMP) and a log for the
-// stand-in game, which CMake builds beside the test program under Murk's executable name.
-class LaunchTest : public sandbox::ConfigSandbox {
+// A fresh program state in an empty scratch directory that is the working directory.
+class ScratchDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ConfigSandbox::SetUp();
-    temp_ = dir() / "temp";
-    fs::create_directories(temp_);
-    log_ = dir() / "standin.log";
-    setenv("TEMP", temp_.c_str(), 1);
-    setenv("QUINCE_STANDIN_LOG", log_.c_str(), 1);
-    unsetenv("QUINCE_STANDIN_STATUS");
+    std::random_device seed;
+    dir_ = fs::temp_directory_path() /
+           ("quince-launch-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+    fs::create_directories(dir_);
+    previous_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    STATE_ResetAll();
+  }
+
+  void TearDown() override {
+    STATE_ResetAll();
+    fs::current_path(previous_dir_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // The argument list; the words live as long as the fixture.
+  void SetArgs(std::vector<std::string> words) {
+    words_ = std::move(words);
+    std::vector<const char*> list;
+    for (const std::string& word : words_) {
+      list.push_back(word.c_str());
+    }
+    ARG_SetList(std::move(list));
+  }
+
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  fs::path previous_dir_;
+  std::vector<std::string> words_;
+};
+
+// Runs in a scratch working directory with its own temporary directory (TEMP) and a log for the
+// stand-in game.
+class LaunchTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    standin_.emplace(dir());
     SETUP_SetGame(SETUP_GameTable()[0]);
   }
 
   void TearDown() override {
-    unsetenv("TEMP");
-    unsetenv("QUINCE_STANDIN_LOG");
-    unsetenv("QUINCE_STANDIN_STATUS");
-    ConfigSandbox::TearDown();
+    standin_.reset();
+    ScratchDirTest::TearDown();
   }
 
-  fs::path ResponseFile() const { return temp_ / "porcelai.rsp"; }
-
-  std::vector<std::string> Log() const { return SplitLines(ReadFile(log_)); }
-
-  // The log's records with the given tag, their texts in order.
-  std::vector<std::string> Records(const std::string& tag) const {
-    std::vector<std::string> texts;
-    for (const std::string& line : Log()) {
-      if (line.rfind(tag + " ", 0) == 0) {
-        texts.push_back(line.substr(tag.size() + 1));
-      }
-    }
-    return texts;
-  }
-
-  const fs::path& temp() const { return temp_; }
-  const fs::path& log() const { return log_; }
+  fs::path ResponseFile() const { return standin_->ResponseFile(); }
+  std::vector<std::string> Records(const std::string& tag) const { return standin_->Records(tag); }
+  const fs::path& temp() const { return standin_->temp(); }
+  const fs::path& log() const { return standin_->log(); }
 
  private:
-  fs::path temp_;
-  fs::path log_;
+  std::optional<StandInLaunch> standin_;
 };
 
 TEST_F(LaunchTest, StandInGameSitsBesideTheTestProgram) {
@@ -182,7 +193,7 @@ TEST_F(LaunchTest, PlantedLinkDoesNotRedirectTheResponseFile) {
   SETUP_AddLaunchArg(launch, "-fresh");
   SETUP_RunLaunch(launch);
 
-  EXPECT_EQ(ReadFile(victim), "precious\n");
+  EXPECT_EQ(ReadBytes(victim), "precious\n");
   EXPECT_EQ(Records("line"), std::vector<std::string>{"-fresh"});
 }
 
@@ -205,7 +216,7 @@ TEST_F(LaunchTest, AnotherUsersEntryIsNeitherFollowedNorRemoved) {
 
   EXPECT_EXIT(SETUP_NewLaunch(), ::testing::ExitedWithCode(255), "^Error opening response file\n$");
   EXPECT_TRUE(fs::is_symlink(ResponseFile()));
-  EXPECT_EQ(ReadFile(victim), "precious\n");
+  EXPECT_EQ(ReadBytes(victim), "precious\n");
 }
 
 TEST_F(LaunchTest, ResponseFileThatCannotBeCreatedIsFatal) {
@@ -226,113 +237,11 @@ TEST_F(LaunchTest, ResponseFileThatIsADirectoryIsFatal) {
   EXPECT_TRUE(fs::is_directory(ResponseFile()));
 }
 
-// A real text screen and a configuration loaded from the working directory, for the controls
-// test.
-class TestLaunchTest : public LaunchTest {
- protected:
-  void SetUp() override {
-    LaunchTest::SetUp();
-    UI_ResetDesktop();
-    screen_ = std::make_unique<ScopedScreen>();
-    ASSERT_TRUE(screen_->ok());
-    SetArgs({"quince-setup", "-game", "murk", "-nogui"});
-    WriteFile("default.cfg", kMainText);
-    WriteFile("quince-murk.cfg", kExtraText);
-    InitConfigQuietly();
-  }
-
-  void TearDown() override {
-    UI_ResetDesktop();
-    screen_.reset();
-    LaunchTest::TearDown();
-  }
-
-  // Hand-written files, deliberately not in the format the tool writes, so that any rewrite
-  // shows.
-  static constexpr const char* kMainText = "mouse_sensitivity   3\n# a comment the tool drops\n";
-  static constexpr const char* kExtraText = "fullscreen 0\n";
-
- private:
-  std::unique_ptr<ScopedScreen> screen_;
-};
-
-TEST_F(TestLaunchTest, TestRunsTheGameWithTemporaryCopiesAndLeavesTheFilesUntouched) {
-  ASSERT_EQ(SETUP_MouseVariables().mouse_sensitivity, 3);
-  SETUP_MouseVariables().mouse_sensitivity = 9;  // an unsaved edit
-  UiWindow* keyboard = UI_NewWindow("Keyboard configuration");
-  UI_DesktopPush(keyboard);
-
-  SETUP_TestControls();
-
-  const std::string tmp_main = (temp() / "tmp.cfg").string();
-  const std::string tmp_extra = (temp() / "extratmp.cfg").string();
-  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@" + ResponseFile().string()});
-  const std::vector<std::string> lines = {"-testcontrols", "-config \"" + tmp_main + "\"",
-                                          "-extraconfig \"" + tmp_extra + "\""};
-  EXPECT_EQ(Records("line"), lines);
-  // The game read both temporary files while it ran; they hold the unsaved edit.
-  EXPECT_EQ(Records("config"), (std::vector<std::string>{tmp_main, tmp_extra}));
-  EXPECT_TRUE(Records("missing").empty());
-  bool saw_edit = false;
-  for (const std::string& data : Records("data")) {
-    saw_edit = saw_edit || (data.rfind("mouse_sensitivity ", 0) == 0 &&
-                            data.substr(data.find_last_of(' ') + 1) == "9");
-  }
-  EXPECT_TRUE(saw_edit);
-
-  EXPECT_EQ(ReadFile(dir() / "default.cfg"), kMainText);
-  EXPECT_EQ(ReadFile(dir() / "quince-murk.cfg"), kExtraText);
-  EXPECT_FALSE(fs::exists(tmp_main));
-  EXPECT_FALSE(fs::exists(tmp_extra));
-  EXPECT_FALSE(fs::exists(ResponseFile()));
-  EXPECT_EQ(CFG_MainFile().path, "default.cfg");
-  EXPECT_EQ(CFG_ExtraFile().path, "quince-murk.cfg");
-
-  // The message box was drawn while the game ran and is gone: the window beneath is on top.
-  EXPECT_NE(ScreenDump().find("Starting Murk to test the"), std::string::npos) << ScreenDump();
-  EXPECT_EQ(UI_TopWindow(), keyboard);
-  // A later save writes the real files again.
-  CFG_Save();
-  EXPECT_NE(ReadFile(dir() / "default.cfg"), kMainText);
-}
-
-TEST_F(TestLaunchTest, TestActionIsKeyTLabelledTestAndStartsTheGame) {
-  UiWindowAction* action = SETUP_TestControlsAction();
-  EXPECT_EQ(action->key, 't');
-  EXPECT_EQ(action->label, "Test");
-  UI_Emit(action, "pressed");
-  EXPECT_EQ(Records("line").front(), "-testcontrols");
-  UI_WidgetFree(action);
-}
-
-TEST_F(TestLaunchTest, TestIsNotStartedWhenATemporaryFileCannotBeClaimed) {
-  fs::create_directories(temp() / "extratmp.cfg");
-  SETUP_TestControls();
-  EXPECT_FALSE(fs::exists(log()));
-  EXPECT_FALSE(fs::exists(temp() / "tmp.cfg"));
-  EXPECT_TRUE(fs::is_directory(temp() / "extratmp.cfg"));
-  EXPECT_FALSE(fs::exists(ResponseFile()));
-  ASSERT_NE(UI_TopWindow(), nullptr);
-  EXPECT_EQ(UI_TopWindow()->title, "Error");
-}
-
-TEST_F(TestLaunchTest, PlantedLinksUnderTheTemporaryNamesAreNotFollowed) {
-  const fs::path victim = dir() / "victim.txt";
-  std::ofstream(victim) << "precious\n";
-  fs::create_symlink(victim, temp() / "tmp.cfg");
-  fs::create_symlink(victim, temp() / "extratmp.cfg");
-  SETUP_TestControls();
-  EXPECT_EQ(ReadFile(victim), "precious\n");
-  EXPECT_EQ(Records("config").size(), 2u);
-  EXPECT_FALSE(fs::exists(temp() / "tmp.cfg"));
-  EXPECT_FALSE(fs::is_symlink(temp() / "tmp.cfg"));
-}
-
 // A fake desktop handler first on PATH records its arguments, one per line.
-class OpenWithShellTest : public sandbox::ConfigSandbox {
+class OpenWithShellTest : public ScratchDirTest {
  protected:
   void SetUp() override {
-    ConfigSandbox::SetUp();
+    ScratchDirTest::SetUp();
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
     bin_ = dir() / "bin";
@@ -342,7 +251,7 @@ class OpenWithShellTest : public sandbox::ConfigSandbox {
 
   void TearDown() override {
     setenv("PATH", saved_path_.c_str(), 1);
-    ConfigSandbox::TearDown();
+    ScratchDirTest::TearDown();
   }
 
   void InstallHandler() {
@@ -358,7 +267,7 @@ class OpenWithShellTest : public sandbox::ConfigSandbox {
     for (int i = 0; i < 500 && !fs::exists(record_); ++i) {
       usleep(10000);
     }
-    return ReadFile(record_);
+    return ReadBytes(record_);
   }
 
   fs::path bin_;
