@@ -78,6 +78,9 @@ foreach(file IN LISTS BELOW SYSTEM)
   set(missing "${still}")
 endforeach()
 list(REMOVE_ITEM missing ${toolchain_symbols})
+# A sanitized or fuzzing build's instrumentation calls the sanitizers' run time, which the
+# compiler links into every program of that build.
+list(FILTER missing EXCLUDE REGEX "^__(asan|ubsan|lsan|sanitizer|sancov)_")
 
 if(missing)
   get_filename_component(name "${LIBRARY}" NAME)

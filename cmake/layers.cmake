@@ -15,7 +15,9 @@ set(CMAKE_C_COMPILER_LAUNCHER ${quince_object_check} ${quince_object_check_scrip
 function(quince_header_probe like sdl_headers)
   file(WRITE ${CMAKE_BINARY_DIR}/layers/probe.cpp "")
   add_library(quince_layer_probe OBJECT ${CMAKE_BINARY_DIR}/layers/probe.cpp)
-  target_link_libraries(quince_layer_probe PRIVATE ${like})
+  if(like)
+    target_link_libraries(quince_layer_probe PRIVATE ${like})
+  endif()
   string(REPLACE ";" "," sdl_headers "${sdl_headers}")
   set_target_properties(quince_layer_probe PROPERTIES CXX_COMPILER_LAUNCHER
       "${quince_object_check};-DMODE=probe;-DSDL_PROBES=${sdl_headers};${quince_object_check_script}")
@@ -42,7 +44,7 @@ function(quince_system_files out)
 endfunction()
 # What every layer may call: the C and C++ run-time libraries and the compiler's own.
 if(WIN32)
-  quince_system_files(quince_runtime_files libstdc++.dll.a libstdc++.a libgcc.a libgcc_eh.a
+  quince_system_files(quince_runtime_files crt2.o libstdc++.dll.a libstdc++.a libgcc.a libgcc_eh.a
       libgcc_s.a libmingwex.a libmingw32.a libmoldname.a libmsvcrt.a libucrt.a libwinpthread.a
       libpthread.a)
   # The system's own libraries, for the platform layer.
