@@ -8,7 +8,7 @@
 # Every file is taken at its real path (links, ./ and ../ resolved) and mapped to its layer:
 #   src/main.cpp -> main, src/{platform,game,ui,net,setup}/ -> that layer, src/* -> core;
 #   tests/{platform,game,ui,net,setup}/ -> that layer, tests/* -> core, tests/support/* -> the
-#   layer tests/CMakeLists.txt gives it, tests/demo -> ui, tests/standin -> platform,
+#   layer tests/support/layers.cmake gives it, tests/demo -> ui, tests/standin -> platform,
 #   tests/windows -> main (its headers: platform);
 #   a file elsewhere in the source or build tree -> the layer docs/architecture.md gives it
 #   ("Headers outside src/"), else it is refused.
@@ -161,7 +161,8 @@ if(MODE STREQUAL "probe")
   list(LENGTH standard_headers standard_count)
   foreach(rule IN LISTS rules)
     string(REPLACE "|" ";" files "${rule}")
-    list(POP_FRONT files)  # the probe itself
+    # Not the probe itself (which clang may list after files its options name).
+    list(FILTER files EXCLUDE REGEX "/layers/probe/p[0-9]+\\.cpp$")
     real_paths("${files}" files)
     set(numbers "")
     set(entry "")
@@ -257,12 +258,19 @@ macro(test_layer_of relative is_object)
   if(relative MATCHES "^(platform|game|ui|net|setup)/[^/]+$")
     set(layer ${CMAKE_MATCH_1})
   elseif(relative MATCHES "^support/([^/.]+)\\.(h|cpp)$")
+    set(support_stem "${CMAKE_MATCH_1}")
     if(NOT DEFINED support_layers_read)
       set(support_layers_read TRUE)
-      include("${BINARY_DIR}/layers/test_support.cmake" OPTIONAL)
+      include("${SOURCE_DIR}/tests/support/layers.cmake")
+      foreach(support_layer IN LISTS support_layers)
+        foreach(support_file IN LISTS support_${support_layer} support_headers_${support_layer})
+          string(REGEX REPLACE "\\.[^.]*$" "" support_file "${support_file}")
+          set("SUPPORT_${support_file}" ${support_layer})
+        endforeach()
+      endforeach()
     endif()
-    if(DEFINED "SUPPORT_${CMAKE_MATCH_1}")
-      set(layer ${SUPPORT_${CMAKE_MATCH_1}})
+    if(DEFINED "SUPPORT_${support_stem}")
+      set(layer ${SUPPORT_${support_stem}})
     endif()
   elseif(relative MATCHES "^demo/[^/]+$")
     set(layer ui)
