@@ -79,10 +79,7 @@ class LaunchTest : public ScratchDirTest {
     ScratchDirTest::TearDown();
   }
 
-  fs::path ResponseFile() const { return standin_->ResponseFile(); }
-  std::vector<std::string> Records(const std::string& tag) const { return standin_->Records(tag); }
-  const fs::path& temp() const { return standin_->temp(); }
-  const fs::path& log() const { return standin_->log(); }
+  const StandInLaunch& standin() const { return *standin_; }
 
  private:
   std::optional<StandInLaunch> standin_;
@@ -101,16 +98,18 @@ TEST_F(LaunchTest, ResponseFileHoldsTheCallersLinesThenTheToolsArguments) {
   setenv("QUINCE_STANDIN_STATUS", "7", 1);
 
   LaunchContext* launch = SETUP_NewLaunch();
-  EXPECT_EQ(launch->response_file, (temp() / "porcelai.rsp").string());
+  EXPECT_EQ(launch->response_file, (standin().temp() / "porcelai.rsp").string());
   SETUP_AddLaunchArg(launch, "-warp %i %i", 2, 5);
   SETUP_AddLaunchArg(launch, "-connect %s", "127.0.0.1:2342");
   SETUP_PassCommandLine(launch);
   const int status = SETUP_RunLaunch(launch);
 
   EXPECT_EQ(status, 7);
-  EXPECT_EQ(Records("argc"), std::vector<std::string>{"2"});
-  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@" + ResponseFile().string()});
-  EXPECT_EQ(Records("response"), std::vector<std::string>{ResponseFile().string()});
+  EXPECT_EQ(standin().Records("argc"), std::vector<std::string>{"2"});
+  EXPECT_EQ(standin().Records("argv"),
+            std::vector<std::string>{"@" + standin().ResponseFile().string()});
+  EXPECT_EQ(standin().Records("response"),
+            std::vector<std::string>{standin().ResponseFile().string()});
   const std::vector<std::string> expected = {
       "-warp 2 5",    "-connect 127.0.0.1:2342",
       "-game",        "murk",
@@ -118,10 +117,10 @@ TEST_F(LaunchTest, ResponseFileHoldsTheCallersLinesThenTheToolsArguments) {
       "-nogui",       "\"tab\there\"",
       "-extraconfig", "x.cfg",
   };
-  EXPECT_EQ(Records("line"), expected);
-  EXPECT_EQ(Records("cwd"), std::vector<std::string>{dir().string()});
-  EXPECT_FALSE(fs::exists(ResponseFile()));
-  EXPECT_FALSE(fs::is_symlink(ResponseFile()));
+  EXPECT_EQ(standin().Records("line"), expected);
+  EXPECT_EQ(standin().Records("cwd"), std::vector<std::string>{dir().string()});
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
+  EXPECT_FALSE(fs::is_symlink(standin().ResponseFile()));
 }
 
 TEST_F(LaunchTest, ToolWithoutArgumentsWritesAnEmptyResponseFile) {
@@ -129,8 +128,9 @@ TEST_F(LaunchTest, ToolWithoutArgumentsWritesAnEmptyResponseFile) {
   LaunchContext* launch = SETUP_NewLaunch();
   SETUP_PassCommandLine(launch);
   EXPECT_EQ(SETUP_RunLaunch(launch), 0);
-  EXPECT_EQ(Records("response"), std::vector<std::string>{ResponseFile().string()});
-  EXPECT_TRUE(Records("line").empty());
+  EXPECT_EQ(standin().Records("response"),
+            std::vector<std::string>{standin().ResponseFile().string()});
+  EXPECT_TRUE(standin().Records("line").empty());
 }
 
 TEST_F(LaunchTest, WithoutTempTheResponseFileIsInTheWorkingDirectory) {
@@ -141,8 +141,8 @@ TEST_F(LaunchTest, WithoutTempTheResponseFileIsInTheWorkingDirectory) {
   EXPECT_TRUE(fs::exists(dir() / "porcelai.rsp"));
   SETUP_AddLaunchArg(launch, "-nomonsters");
   SETUP_RunLaunch(launch);
-  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@./porcelai.rsp"});
-  EXPECT_EQ(Records("line"), std::vector<std::string>{"-nomonsters"});
+  EXPECT_EQ(standin().Records("argv"), std::vector<std::string>{"@./porcelai.rsp"});
+  EXPECT_EQ(standin().Records("line"), std::vector<std::string>{"-nomonsters"});
   EXPECT_FALSE(fs::exists(dir() / "porcelai.rsp"));
 }
 
@@ -155,10 +155,10 @@ TEST_F(LaunchTest, GameThatCannotBeStartedGivesMinusOneAndTheResponseFileIsRemov
 
   LaunchContext* launch = SETUP_NewLaunch();
   SETUP_AddLaunchArg(launch, "-nomonsters");
-  ASSERT_TRUE(fs::exists(ResponseFile()));
+  ASSERT_TRUE(fs::exists(standin().ResponseFile()));
   EXPECT_EQ(SETUP_RunLaunch(launch), -1);
-  EXPECT_FALSE(fs::exists(ResponseFile()));
-  EXPECT_FALSE(fs::exists(log()));
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
+  EXPECT_FALSE(fs::exists(standin().log()));
 }
 
 TEST_F(LaunchTest, ResponseFileThatCouldNotBeWrittenWholeDoesNotStartTheGame) {
@@ -166,40 +166,40 @@ TEST_F(LaunchTest, ResponseFileThatCouldNotBeWrittenWholeDoesNotStartTheGame) {
   SETUP_AddLaunchArg(launch, "-nomonsters");
   // A stream opened for reading fails every write, as a full disk would.
   std::fclose(launch->stream);
-  launch->stream = std::fopen(ResponseFile().c_str(), "r");
+  launch->stream = std::fopen(standin().ResponseFile().c_str(), "r");
   ASSERT_NE(launch->stream, nullptr);
   SETUP_AddLaunchArg(launch, "-warp 1");
   EXPECT_EQ(SETUP_RunLaunch(launch), -1);
-  EXPECT_FALSE(fs::exists(log()));
-  EXPECT_FALSE(fs::exists(ResponseFile()));
+  EXPECT_FALSE(fs::exists(standin().log()));
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
 }
 
 TEST_F(LaunchTest, StaleResponseFileOfAnEarlierRunIsReplaced) {
-  std::ofstream(ResponseFile()) << "-stale\n-lines\n";
+  std::ofstream(standin().ResponseFile()) << "-stale\n-lines\n";
   LaunchContext* launch = SETUP_NewLaunch();
   SETUP_AddLaunchArg(launch, "-fresh");
   SETUP_RunLaunch(launch);
-  EXPECT_EQ(Records("line"), std::vector<std::string>{"-fresh"});
+  EXPECT_EQ(standin().Records("line"), std::vector<std::string>{"-fresh"});
 }
 
 TEST_F(LaunchTest, PlantedLinkDoesNotRedirectTheResponseFile) {
   const fs::path victim = dir() / "victim.txt";
   std::ofstream(victim) << "precious\n";
-  fs::create_symlink(victim, ResponseFile());
+  fs::create_symlink(victim, standin().ResponseFile());
 
   LaunchContext* launch = SETUP_NewLaunch();
-  EXPECT_FALSE(fs::is_symlink(ResponseFile()));
-  EXPECT_TRUE(fs::is_regular_file(ResponseFile()));
+  EXPECT_FALSE(fs::is_symlink(standin().ResponseFile()));
+  EXPECT_TRUE(fs::is_regular_file(standin().ResponseFile()));
   SETUP_AddLaunchArg(launch, "-fresh");
   SETUP_RunLaunch(launch);
 
   EXPECT_EQ(ReadBytes(victim), "precious\n");
-  EXPECT_EQ(Records("line"), std::vector<std::string>{"-fresh"});
+  EXPECT_EQ(standin().Records("line"), std::vector<std::string>{"-fresh"});
 }
 
 TEST_F(LaunchTest, DanglingLinkDoesNotCreateItsTarget) {
   const fs::path target = dir() / "created-through-link";
-  fs::create_symlink(target, ResponseFile());
+  fs::create_symlink(target, standin().ResponseFile());
   LaunchContext* launch = SETUP_NewLaunch();
   SETUP_RunLaunch(launch);
   EXPECT_FALSE(fs::exists(target));
@@ -211,11 +211,11 @@ TEST_F(LaunchTest, AnotherUsersEntryIsNeitherFollowedNorRemoved) {
   }
   const fs::path victim = dir() / "victim.txt";
   std::ofstream(victim) << "precious\n";
-  fs::create_symlink(victim, ResponseFile());
-  ASSERT_EQ(lchown(ResponseFile().c_str(), 65534, 65534), 0);
+  fs::create_symlink(victim, standin().ResponseFile());
+  ASSERT_EQ(lchown(standin().ResponseFile().c_str(), 65534, 65534), 0);
 
   EXPECT_EXIT(SETUP_NewLaunch(), ::testing::ExitedWithCode(255), "^Error opening response file\n$");
-  EXPECT_TRUE(fs::is_symlink(ResponseFile()));
+  EXPECT_TRUE(fs::is_symlink(standin().ResponseFile()));
   EXPECT_EQ(ReadBytes(victim), "precious\n");
 }
 
@@ -232,9 +232,9 @@ TEST_F(LaunchTest, ResponseFileThatCannotBeCreatedIsFatal) {
 }
 
 TEST_F(LaunchTest, ResponseFileThatIsADirectoryIsFatal) {
-  fs::create_directories(ResponseFile());
+  fs::create_directories(standin().ResponseFile());
   EXPECT_EXIT(SETUP_NewLaunch(), ::testing::ExitedWithCode(255), "^Error opening response file\n$");
-  EXPECT_TRUE(fs::is_directory(ResponseFile()));
+  EXPECT_TRUE(fs::is_directory(standin().ResponseFile()));
 }
 
 // A fake desktop handler first on PATH records its arguments, one per line.

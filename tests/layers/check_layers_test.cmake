@@ -19,14 +19,21 @@ foreach(entry IN LISTS entries)
 endforeach()
 
 # Each case: the file planted into, the text put before its first line (or, after a "+", after
-# its last), what the refusal must say (a regular expression) and, for a symbol, the library.
+# its last), what the refusal must say (a regular expression) and, for a symbol, the library or,
+# for a header, the object that reads it.
 set(cases "")
 function(plant file text expected)
   list(LENGTH cases n)
   set(case_${n}_file "${file}" PARENT_SCOPE)
   set(case_${n}_text "${text}" PARENT_SCOPE)
   set(case_${n}_expected "${expected}" PARENT_SCOPE)
-  set(case_${n}_library "${ARGV3}" PARENT_SCOPE)
+  set(case_${n}_library "" PARENT_SCOPE)
+  set(case_${n}_object "${file}" PARENT_SCOPE)
+  if(ARGV3 MATCHES "\\.cpp$")
+    set(case_${n}_object "${ARGV3}" PARENT_SCOPE)
+  elseif(ARGV3)
+    set(case_${n}_library "${ARGV3}" PARENT_SCOPE)
+  endif()
   list(APPEND cases ${n})
   set(cases "${cases}" PARENT_SCOPE)
 endfunction()
@@ -66,6 +73,9 @@ plant(src/ui/dropdown.cpp "#if __has_include(<sys/mman.h>)\n#include <sys/mman.h
       "src/ui/dropdown.cpp: read [^ ]*/sys/mman\\.h, which is neither a standard header")
 plant(src/ui/radio.cpp "#include <bits/stl_algobase.h>"
       "src/ui/radio.cpp: read [^ ]*/bits/stl_algobase\\.h, which is neither a standard header")
+plant(src/ui/conditional.h "#include <sys/socket.h>"
+      "src/ui/conditional.cpp: read [^ ]*/socket\\.h, which is neither a standard header"
+      src/ui/conditional.cpp)
 plant(src/ui/screen.cpp "#include <poll.h>"
       "src/ui/screen.cpp: read [^ ]*/poll\\.h, which is neither a standard header")
 plant(src/ui/window.cpp "#include \"SDL.h\""
@@ -111,7 +121,7 @@ foreach(n IN LISTS cases)
     file(WRITE "${tree}/${file}" "${content}\n${CMAKE_MATCH_1}\n")
   else()
     file(WRITE "${tree}/${file}" "${text}\n${content}")
-    list(APPEND objects "${file}")
+    list(APPEND objects "${case_${n}_object}")
   endif()
 endforeach()
 list(REMOVE_DUPLICATES libraries)
@@ -185,9 +195,9 @@ foreach(n IN LISTS cases)
   if(text MATCHES "^\\+")
     continue()
   endif()
-  was_built("${file}" built)
+  was_built("${case_${n}_object}" built)
   if(built)
-    string(APPEND failures "the refused object of ${file} is still there\n")
+    string(APPEND failures "the refused object of ${case_${n}_object} is still there\n")
   endif()
 endforeach()
 foreach(library IN LISTS libraries)

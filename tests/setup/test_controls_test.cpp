@@ -55,10 +55,7 @@ class TestLaunchTest : public sandbox::ConfigSandbox {
   static constexpr const char* kMainText = "mouse_sensitivity   3\n# a comment the tool drops\n";
   static constexpr const char* kExtraText = "fullscreen 0\n";
 
-  fs::path ResponseFile() const { return standin_->ResponseFile(); }
-  std::vector<std::string> Records(const std::string& tag) const { return standin_->Records(tag); }
-  const fs::path& temp() const { return standin_->temp(); }
-  const fs::path& log() const { return standin_->log(); }
+  const StandInLaunch& standin() const { return *standin_; }
 
  private:
   std::optional<StandInLaunch> standin_;
@@ -73,17 +70,18 @@ TEST_F(TestLaunchTest, TestRunsTheGameWithTemporaryCopiesAndLeavesTheFilesUntouc
 
   SETUP_TestControls();
 
-  const std::string tmp_main = (temp() / "tmp.cfg").string();
-  const std::string tmp_extra = (temp() / "extratmp.cfg").string();
-  EXPECT_EQ(Records("argv"), std::vector<std::string>{"@" + ResponseFile().string()});
+  const std::string tmp_main = (standin().temp() / "tmp.cfg").string();
+  const std::string tmp_extra = (standin().temp() / "extratmp.cfg").string();
+  EXPECT_EQ(standin().Records("argv"),
+            std::vector<std::string>{"@" + standin().ResponseFile().string()});
   const std::vector<std::string> lines = {"-testcontrols", "-config \"" + tmp_main + "\"",
                                           "-extraconfig \"" + tmp_extra + "\""};
-  EXPECT_EQ(Records("line"), lines);
+  EXPECT_EQ(standin().Records("line"), lines);
   // The game read both temporary files while it ran; they hold the unsaved edit.
-  EXPECT_EQ(Records("config"), (std::vector<std::string>{tmp_main, tmp_extra}));
-  EXPECT_TRUE(Records("missing").empty());
+  EXPECT_EQ(standin().Records("config"), (std::vector<std::string>{tmp_main, tmp_extra}));
+  EXPECT_TRUE(standin().Records("missing").empty());
   bool saw_edit = false;
-  for (const std::string& data : Records("data")) {
+  for (const std::string& data : standin().Records("data")) {
     saw_edit = saw_edit || (data.rfind("mouse_sensitivity ", 0) == 0 &&
                             data.substr(data.find_last_of(' ') + 1) == "9");
   }
@@ -93,7 +91,7 @@ TEST_F(TestLaunchTest, TestRunsTheGameWithTemporaryCopiesAndLeavesTheFilesUntouc
   EXPECT_EQ(ReadFile(dir() / "quince-murk.cfg"), kExtraText);
   EXPECT_FALSE(fs::exists(tmp_main));
   EXPECT_FALSE(fs::exists(tmp_extra));
-  EXPECT_FALSE(fs::exists(ResponseFile()));
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
   EXPECT_EQ(CFG_MainFile().path, "default.cfg");
   EXPECT_EQ(CFG_ExtraFile().path, "quince-murk.cfg");
 
@@ -110,17 +108,17 @@ TEST_F(TestLaunchTest, TestActionIsKeyTLabelledTestAndStartsTheGame) {
   EXPECT_EQ(action->key, 't');
   EXPECT_EQ(action->label, "Test");
   UI_Emit(action, "pressed");
-  EXPECT_EQ(Records("line").front(), "-testcontrols");
+  EXPECT_EQ(standin().Records("line").front(), "-testcontrols");
   UI_WidgetFree(action);
 }
 
 TEST_F(TestLaunchTest, TestIsNotStartedWhenATemporaryFileCannotBeClaimed) {
-  fs::create_directories(temp() / "extratmp.cfg");
+  fs::create_directories(standin().temp() / "extratmp.cfg");
   SETUP_TestControls();
-  EXPECT_FALSE(fs::exists(log()));
-  EXPECT_FALSE(fs::exists(temp() / "tmp.cfg"));
-  EXPECT_TRUE(fs::is_directory(temp() / "extratmp.cfg"));
-  EXPECT_FALSE(fs::exists(ResponseFile()));
+  EXPECT_FALSE(fs::exists(standin().log()));
+  EXPECT_FALSE(fs::exists(standin().temp() / "tmp.cfg"));
+  EXPECT_TRUE(fs::is_directory(standin().temp() / "extratmp.cfg"));
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
   ASSERT_NE(UI_TopWindow(), nullptr);
   EXPECT_EQ(UI_TopWindow()->title, "Error");
 }
@@ -128,13 +126,13 @@ TEST_F(TestLaunchTest, TestIsNotStartedWhenATemporaryFileCannotBeClaimed) {
 TEST_F(TestLaunchTest, PlantedLinksUnderTheTemporaryNamesAreNotFollowed) {
   const fs::path victim = dir() / "victim.txt";
   std::ofstream(victim) << "precious\n";
-  fs::create_symlink(victim, temp() / "tmp.cfg");
-  fs::create_symlink(victim, temp() / "extratmp.cfg");
+  fs::create_symlink(victim, standin().temp() / "tmp.cfg");
+  fs::create_symlink(victim, standin().temp() / "extratmp.cfg");
   SETUP_TestControls();
   EXPECT_EQ(ReadFile(victim), "precious\n");
-  EXPECT_EQ(Records("config").size(), 2u);
-  EXPECT_FALSE(fs::exists(temp() / "tmp.cfg"));
-  EXPECT_FALSE(fs::is_symlink(temp() / "tmp.cfg"));
+  EXPECT_EQ(standin().Records("config").size(), 2u);
+  EXPECT_FALSE(fs::exists(standin().temp() / "tmp.cfg"));
+  EXPECT_FALSE(fs::is_symlink(standin().temp() / "tmp.cfg"));
 }
 
 }  // namespace
