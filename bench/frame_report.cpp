@@ -30,7 +30,10 @@ void FrameRecorder::Record(int width, int height) {
   report_.height = height;
   if (fd_ >= 0) {
     // One write of a few bytes at offset 0: the reader sees the old report or the new one.
-    [[maybe_unused]] const ssize_t written = pwrite(fd_, &report_, sizeof report_, 0);
+    // Written from a copy of the whole report: with the sanitizers' instrumentation g++ takes a
+    // pointer to the member just counted for a pointer to that member alone.
+    const FrameReport whole = report_;
+    [[maybe_unused]] const ssize_t written = pwrite(fd_, &whole, sizeof whole, 0);
   }
   if (stop_at_first_) {
     // The measured run ends here; what the program would do at exit is not part of it.

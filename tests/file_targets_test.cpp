@@ -253,12 +253,25 @@ TEST_F(FileTargetsTest, FifoWithASilentWriterIsNotWaitedFor) {
   close(writer_end);
 }
 
+// A directory is an unreadable response file rather than a missing one
+// (ArgsTest.UnreadableResponseFileIsFatal), so it has no row here.
+class ResponseFileNodeTest : public NodeTargetTest {};
+
+std::vector<NodeCase> NodesOtherThanDirectories() {
+  std::vector<NodeCase> nodes;
+  std::copy_if(std::begin(kNodeCases), std::end(kNodeCases), std::back_inserter(nodes),
+               [](const NodeCase& c) { return c.type != S_IFDIR; });
+  return nodes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes,
+                         ResponseFileNodeTest,
+                         ::testing::ValuesIn(NodesOtherThanDirectories()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // The response file on a FIFO, a device or a socket counts as a missing file.
-TEST_P(NodeTargetTest, ResponseFileOnANodeIsAMissingFile) {
+TEST_P(ResponseFileNodeTest, ResponseFileOnANodeIsAMissingFile) {
   const NodeCase& c = GetParam();
-  if (c.type == S_IFDIR) {
-    GTEST_SKIP() << "a directory is an unreadable file (ArgsTest.UnreadableResponseFileIsFatal)";
-  }
   if (c.needs_root && !MountScratch()) {
     GTEST_SKIP() << "needs root to make device nodes on a file system of its own";
   }

@@ -170,7 +170,7 @@ void MULTI_ConfigIdentity() {
 
   UiTable* macros = UI_TableNew(2);
   for (int n = 1; n <= kChatMacroCount; ++n) {
-    char text[8];
+    char text[16];  // room for any int, as the format's checker counts
     std::snprintf(text, sizeof text, "#%i ", n);
     UiLabel* label = UI_NewLabel(text);
     UI_SetLabelFgColor(label, UI_COLOUR_BRIGHT_CYAN);

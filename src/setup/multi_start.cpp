@@ -212,7 +212,7 @@ void AddMapCells(LevelSelector* selector, const KnownDataFile* data_file) {
         UI_TableAdd(selector->window, UI_CELL_EMPTY);
         continue;
       }
-      char label[16];
+      char label[32];  // room for any long long, as the format's checker counts
       std::snprintf(label, sizeof label, " MAP%02lli ", static_cast<long long>(map));
       AddLevelButton(selector, 1, map, label);
     }

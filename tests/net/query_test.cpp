@@ -84,6 +84,20 @@ class QueryTest : public ::testing::Test {
     return running;
   }
 
+  // Polls until `done` holds; false if the search ended first or `done` still fails after
+  // `limit` polls, so that a search that never gets there fails instead of running on.
+  bool StepUntil(std::uint32_t step,
+                 const std::function<void()>& serve,
+                 const std::function<bool()>& done,
+                 int limit = 10000) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      if (!Step(step, serve)) {
+        return false;
+      }
+    }
+    return done();
+  }
+
   // Polls until the search ends; false if it has not ended after `limit` polls.
   bool RunSearch(std::uint32_t step, const std::function<void()>& serve, int limit = 10000) {
     for (int i = 0; i < limit; ++i) {
@@ -318,12 +332,13 @@ TEST_F(QueryTest, MalformedAnswersAreIgnoredUntilAProperOne) {
   };
 
   ASSERT_TRUE(NET_StartMasterQuery());
-  while (server.query_times().empty()) {
-    ASSERT_TRUE(Step(10, [&] {
-      master.Serve(fake_now);
-      server.Serve(fake_now);
-    }));
-  }
+  ASSERT_TRUE(StepUntil(
+      10,
+      [&] {
+        master.Serve(fake_now);
+        server.Serve(fake_now);
+      },
+      [&] { return !server.query_times().empty(); }));
   for (const auto& bytes : junk) {
     server.peer().SendTo(ToolEndpoint(), bytes);
     ASSERT_TRUE(Step(10, [] {}));
@@ -373,9 +388,8 @@ TEST_F(QueryTest, ListedServerAnsweringBeforeItsQueryIsReportedWithPing0AndNotQu
   FakeMasterServer master({queried.AddressText(), early.AddressText()});
   UseMaster(master);
   ASSERT_TRUE(NET_StartMasterQuery());
-  while (NET_QueryTargetCount() < 3) {
-    ASSERT_TRUE(Step(10, [&] { master.Serve(fake_now); }));
-  }
+  ASSERT_TRUE(StepUntil(
+      10, [&] { master.Serve(fake_now); }, [] { return NET_QueryTargetCount() >= 3; }));
   early.Answer(ToolEndpoint());
   ASSERT_TRUE(RunSearch(10, [&] {
     queried.Serve(fake_now);

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -238,8 +239,6 @@ TEST(Platform, DesktopDpiOnlyForDesktopDrivers) {
   }
 }
 
-// The opener's own verdict counts: xdg-open exits with 2 for a folder or file it cannot open, and
-// a handler still in the foreground after the short wait has opened its target.
 // The opener and the browser it starts talk on their standard output and error; none of it may
 // reach the terminal the tool was started from.
 TEST(Platform, OpenersOutputStaysOutOfTheToolsOwn) {
@@ -266,6 +265,9 @@ TEST(Platform, OpenersOutputStaysOutOfTheToolsOwn) {
   EXPECT_EQ(err, "");
 }
 
+// The opener's own verdict counts: xdg-open exits with 2 for a folder or file it cannot open, and
+// a handler still in the foreground after the short wait has opened its target. That one lets go
+// of the test's output at once and is ended by the test, so that it does not outlive it.
 TEST(Platform, OpenWithDefaultHandlerReportsTheOpenersStatus) {
   ScratchDir scratch;
   const char* old_path = std::getenv("PATH");
@@ -275,8 +277,13 @@ TEST(Platform, OpenWithDefaultHandlerReportsTheOpenersStatus) {
     const char* script;
     bool opened;
   } const cases[] = {
-      {"exit 0", true},      {"exit 2", false}, {"exit 4", false},
-      {"kill -9 $$", false}, {"sleep 5", true},
+      {"exit 0", true},
+      {"exit 2", false},
+      {"exit 4", false},
+      {"kill -9 $$", false},
+      {"exec >/dev/null 2>&1 </dev/null; cd \"${0%/*}\"; echo $$ > lingering.pid.part; mv "
+       "lingering.pid.part lingering.pid; exec sleep 60",
+       true},
   };
   for (const Case& c : cases) {
     {
@@ -286,7 +293,15 @@ TEST(Platform, OpenWithDefaultHandlerReportsTheOpenersStatus) {
     fs::permissions(scratch.path() / "xdg-open", fs::perms::owner_all);
     EXPECT_EQ(PLATFORM_OpenWithDefaultHandler("/no/such/folder"), c.opened) << c.script;
   }
+  const fs::path pid_file = scratch.path() / "lingering.pid";
+  for (int i = 0; i < 1000 && !fs::exists(pid_file); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   setenv("PATH", saved.c_str(), 1);
+  std::ifstream pid_in(pid_file);
+  pid_t lingering = 0;
+  ASSERT_TRUE(pid_in >> lingering) << "the lingering handler never started";
+  EXPECT_EQ(kill(lingering, SIGKILL), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "state_reset.h"
 #include "support/captured_output.h"
 #include "ui/desktop.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -97,14 +98,24 @@ TEST_F(StartupTest, UnknownGameIsFatal) {
 }
 
 // Feeds one key a pass to the running main loop: the ticker runs after each pass has drawn the
-// desktop, as a user types only what is on the screen.
+// desktop, as a user types only what is on the screen. A loop still running long after the last
+// key has failed: its windows are closed, so that the loop ends and the test fails at once
+// instead of running until CTest's time-out.
 struct ScriptedKeys {
   std::vector<SDL_Scancode> keys;
   size_t next = 0;
+  int idle_ticks = 0;
+  static constexpr int kIdleTicksAllowed = 1000;
 
   static void Tick(void* user_data) {
     auto* script = static_cast<ScriptedKeys*>(user_data);
     if (script->next >= script->keys.size()) {
+      if (++script->idle_ticks == kIdleTicksAllowed) {
+        ADD_FAILURE() << "the loop still runs " << kIdleTicksAllowed << " ticks after the last key";
+        while (UiWindow* top = UI_TopWindow()) {
+          UI_WindowClose(top);
+        }
+      }
       return;
     }
     SDL_Event event{};
