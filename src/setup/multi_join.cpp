@@ -18,6 +18,7 @@
 #include "net/context.h"
 #include "net/packet.h"
 #include "net/query.h"
+#include "setup/launch.h"
 #include "setup/multi_options.h"
 #include "setup/multi_start.h"
 #include "state_reset.h"
@@ -197,12 +198,11 @@ void ConnectPressed(UiWidget*, void*) {
   MULTI_WriteDataFile(launch);
   MULTI_WriteWadFiles(launch);
 
-  UI_ShutdownScreen();
-  CFG_Save();
-  SETUP_PassCommandLine(launch);
-  // The game's status is its own business; the tool has done its part.
-  SETUP_RunLaunch(launch);
-  std::exit(0);
+  if (!SETUP_SaveConfigOrReport()) {
+    SETUP_AbandonLaunch(launch);
+    return;
+  }
+  SETUP_RunLaunchAndExit(launch);
 }
 
 void AddSpanning(UiWindow* window, UiWidget* widget) {

@@ -163,6 +163,58 @@ TEST_F(LaunchTest, ResponseFileThatCouldNotBeWrittenWholeDoesNotStartTheGame) {
   EXPECT_FALSE(fs::exists(ResponseFile()));
 }
 
+TEST_F(LaunchTest, ReportingLaunchSaysWhyTheGameDidNotStartAndWhenItRuns) {
+  const std::string self_dir = PLATFORM_ExecutableDirectory().value_or("?");
+  int calls = 0;
+  const auto count = [&calls] { ++calls; };
+
+  setenv("QUINCE_STANDIN_STATUS", "4", 1);
+  LaunchResult ran = SETUP_RunLaunchReporting(SETUP_NewLaunch(), count);
+  EXPECT_TRUE(ran.started);
+  EXPECT_EQ(ran.status, 4);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Records("argv").size(), 1u);
+
+  // Veyloth's executable is not built beside the test program.
+  SETUP_SetGame(SETUP_GameTable()[1]);
+  LaunchResult missing = SETUP_RunLaunchReporting(SETUP_NewLaunch(), count);
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(missing.path, self_dir + "/quince-veyloth");
+  EXPECT_EQ(missing.reason, "No such file or directory");
+  EXPECT_EQ(calls, 1);  // never for a game that did not run
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+
+  // A response file that was not written whole names itself.
+  LaunchContext* cut = SETUP_NewLaunch();
+  std::fclose(cut->stream);
+  cut->stream = std::fopen(ResponseFile().c_str(), "r");
+  SETUP_AddLaunchArg(cut, "-warp 1");
+  LaunchResult unwritten = SETUP_RunLaunchReporting(cut, count);
+  EXPECT_FALSE(unwritten.started);
+  EXPECT_EQ(unwritten.path, ResponseFile().string());
+  EXPECT_FALSE(unwritten.reason.empty());
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+}
+
+TEST_F(LaunchTest, AbandonedLaunchLeavesNoResponseFile) {
+  LaunchContext* launch = SETUP_NewLaunch();
+  SETUP_AddLaunchArg(launch, "-nomonsters");
+  ASSERT_TRUE(fs::exists(ResponseFile()));
+  SETUP_AbandonLaunch(launch);
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+  EXPECT_FALSE(fs::exists(log()));
+}
+
+TEST_F(LaunchTest, FailureTextBreaksLongPathsAndKeepsLettersWhole) {
+  const std::string path = "/" + std::string(30, 'a') + "/\u00e9" + std::string(20, 'b');
+  const std::string text =
+      SETUP_FailureText("Heading:", {{path, "Permission denied"}, {"/x", "Gone"}}, 16);
+  EXPECT_EQ(text,
+            "Heading:\n/aaaaaaaaaaaaaaa\naaaaaaaaaaaaaaa/\n\u00e9bbbbbbbbbbbbbbb\nbbbbb\n"
+            "Permission denie\nd\n/x\nGone");
+}
+
 TEST_F(LaunchTest, StaleResponseFileOfAnEarlierRunIsReplaced) {
   std::ofstream(ResponseFile()) << "-stale\n-lines\n";
   LaunchContext* launch = SETUP_NewLaunch();
@@ -314,6 +366,31 @@ TEST_F(TestLaunchTest, TestIsNotStartedWhenATemporaryFileCannotBeClaimed) {
   EXPECT_FALSE(fs::exists(ResponseFile()));
   ASSERT_NE(UI_TopWindow(), nullptr);
   EXPECT_EQ(UI_TopWindow()->title, "Error");
+  // The window names the file that stood in the way and the system's reason.
+  UI_DrawDesktop();
+  const std::string screen = ScreenDump();
+  EXPECT_NE(screen.find("Failed to create the temporary configuration files:"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find((temp() / "extratmp.cfg").string()), std::string::npos) << screen;
+  EXPECT_NE(screen.find("File exists"), std::string::npos) << screen;
+}
+
+TEST_F(TestLaunchTest, GameThatCannotStartIsReportedAndTheTestReturns) {
+  SETUP_SetGame(SETUP_GameTable()[1]);  // not built beside the test program
+  UiWindow* keyboard = UI_NewWindow("Keyboard configuration");
+  UI_DesktopPush(keyboard);
+  SETUP_TestControls();
+  ASSERT_NE(UI_TopWindow(), keyboard);
+  EXPECT_EQ(UI_TopWindow()->title, "Error");
+  UI_DrawDesktop();
+  const std::string screen = ScreenDump();
+  EXPECT_NE(screen.find("Failed to start the game:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("quince-veyloth"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("No such file or directory"), std::string::npos) << screen;
+  EXPECT_FALSE(fs::exists(temp() / "tmp.cfg"));
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+  UI_WindowClose(UI_TopWindow());
+  EXPECT_EQ(UI_TopWindow(), keyboard);
 }
 
 TEST_F(TestLaunchTest, PlantedLinksUnderTheTemporaryNamesAreNotFollowed) {

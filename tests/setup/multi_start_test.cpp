@@ -142,6 +142,8 @@ class MultiStartTest : public menu::MenuSandbox {
     SetArgs({"quince-setup"});
     DF_ResetSearchList();
     games::Choose(games::Of(game));
+    // The launches save first: the files go to the working directory.
+    Quietly([] { CFG_Load(); });
   }
 
   UiWindow* OpenDialog(int multiplayer) {
