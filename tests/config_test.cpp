@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -642,9 +643,15 @@ TEST_F(ConfigTest, UnwritablePlacesWriteNothingAndReportNothing) {
   EXPECT_EQ(failures[0].reason, "No such file or directory");
   EXPECT_EQ(failures[1].path, extra);
   EXPECT_EQ(failures[1].reason, "Is a directory");
-  // The controls test's copies report the same way.
-  EXPECT_EQ(CFG_SaveAs(extra, (dir_ / "ok.cfg").string()).size(), 1u);
+  // The controls test's copies report the same way; a FIFO is left alone, and said to be.
+  const std::string fifo = (dir_ / "a_fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<CfgSaveFailure> copies = CFG_SaveAs(fifo, (dir_ / "ok.cfg").string());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].path, fifo);
+  EXPECT_EQ(copies[0].reason, "Operation not supported");
   fs::remove(dir_ / "ok.cfg");
+  fs::remove(fifo);
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_TRUE(fs::is_directory(dir_ / "a_directory"));
   EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"a_directory"});

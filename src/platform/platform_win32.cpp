@@ -75,6 +75,34 @@ PlatformRunResult RunCommandLine(std::wstring command_line,
   return result;
 }
 
+// The system starts no program from a path of MAX_PATH characters or more, whatever the
+// manifest says; the path's short (8.3) form, where the volume keeps one, is usually within the
+// limit. Otherwise the path stays as it is, and the start fails with the system's reason.
+std::string StartablePath(const std::string& program) {
+  const std::wstring wide = PLATFORM_Widen(program);
+  if (wide.size() < MAX_PATH) {
+    return program;
+  }
+  // Only the \\?\ form of a path reaches the file system at this length.
+  const bool unc = wide.rfind(L"\\\\", 0) == 0;
+  const std::wstring prefix = unc ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+  const std::wstring extended = prefix + (unc ? wide.substr(2) : wide);
+  const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
+  if (needed == 0) {
+    return program;
+  }
+  std::wstring buffer(needed, L'\0');
+  const DWORD length = GetShortPathNameW(extended.c_str(), buffer.data(), needed);
+  if (length == 0 || length >= needed) {
+    return program;
+  }
+  buffer.resize(length);
+  const std::wstring plain = buffer.rfind(prefix, 0) != 0 ? buffer
+                             : unc                        ? L"\\\\" + buffer.substr(prefix.size())
+                                                          : buffer.substr(prefix.size());
+  return plain.size() < MAX_PATH ? PLATFORM_Narrow(plain) : program;
+}
+
 std::wstring CommandLine(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -222,7 +250,8 @@ PlatformRunResult PLATFORM_StartBesideSelf(const std::string& executable_name,
   // path from the wide calls); the game's C runtime turns its wide command line into its own
   // code page.
   const std::string program = PLATFORM_BesideModule(PLATFORM_Narrow(*module), executable_name);
-  PlatformRunResult result = RunCommandLine(CommandLine(program, arguments), on_started);
+  PlatformRunResult result =
+      RunCommandLine(CommandLine(StartablePath(program), arguments), on_started);
   result.program = program;
   return result;
 }

@@ -520,7 +520,7 @@ bool PLATFORM_SaveFile(const std::string& path,
   }
   // A FIFO, socket, block device or directory: never replaced, never written.
   if (!S_ISREG(info.st_mode)) {
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EOPNOTSUPP;
     return false;
   }
   if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {

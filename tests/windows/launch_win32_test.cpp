@@ -311,10 +311,11 @@ TEST_F(TestControlsWin32, GameThatCannotStartIsReportedAndTheScreenStays) {
   EXPECT_EQ(ErrorWindows().size(), 1u);
 }
 
+// The death test runs in a process of its own, with its own scratch folder: only its end is seen.
+// A game that did not start would return from the call, which fails the test.
 TEST_F(TestControlsWin32, LaunchThatStartsTheGameEndsTheToolWithZero) {
   PLATFORM_SetEnvironment("QUINCE_STANDIN_STATUS", "9");
   EXPECT_EXIT(SETUP_RunLaunchAndExit(SETUP_NewLaunch()), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Records("status"), std::vector<std::string>{"9"});
 }
 
 TEST_F(TestControlsWin32, TestActionIsKeyTAndStartsTheGame) {
