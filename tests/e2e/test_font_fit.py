@@ -7,8 +7,6 @@ import subprocess
 
 import pytest
 
-import harness
-
 START_TIMEOUT = 30.0
 
 
