@@ -171,12 +171,17 @@ void ARG_LoadResponseFile(int position, const char* path) {
   char* data = ReadWhole(file, path, length);
   std::fclose(file);
 
+  // Editors such as Notepad start a UTF-8 file with a byte-order mark; it is no part of the
+  // first word.
+  const long mark =
+      static_cast<long>(M_Utf8MarkLength(std::string_view(data, static_cast<std::size_t>(length))));
+
   std::vector<const char*> list;
   list.reserve(ARG_MAX_EXPANDED);
   for (int i = 0; i < position; ++i) {
     Append(list, Args().list[i], path);
   }
-  SplitWords(data, length, path, list);
+  SplitWords(data + mark, length - mark, path, list);
   for (int i = position + 1; i < ARG_Count(); ++i) {
     Append(list, Args().list[i], path);
   }

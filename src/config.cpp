@@ -18,6 +18,7 @@
 #include "platform/file_address.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/system_error.h"
 #include "state_reset.h"
 #include "system.h"
 
@@ -510,6 +511,8 @@ void ReadFile(ConfigFile& file) {
   std::fclose(stream);
 
   std::string_view rest = content;
+  // A file saved by an editor that marks UTF-8 would otherwise hide its first name.
+  rest.remove_prefix(M_Utf8MarkLength(rest));
   while (!rest.empty()) {
     const std::size_t newline = rest.find('\n');
     ReadLine(file, rest.substr(0, newline));
@@ -587,8 +590,11 @@ std::string FormatFile(const ConfigFile& file) {
 
 // Text mode: the platform's own line ends. Never leaves a partly written file behind where the
 // target allows a replacement; see PLATFORM_SaveFile for each kind of target.
-void WriteFile(const ConfigFile& file) {
-  PLATFORM_SaveFile(file.path, FormatFile(file), PlatformFileMode::Text);
+void WriteFile(const ConfigFile& file, std::vector<CfgSaveFailure>& failures) {
+  if (!PLATFORM_SaveFile(file.path, FormatFile(file), PlatformFileMode::Text)) {
+    std::string reason = PLATFORM_LastErrorText();
+    failures.push_back(CfgSaveFailure{file.path, std::move(reason)});
+  }
 }
 
 bool WriteToStream(const ConfigFile& file, std::FILE* stream) {
@@ -702,9 +708,12 @@ void CFG_Load() {
   ReadFile(state.extra_file);
 }
 
-void CFG_Save() {
-  WriteFile(State().main_file);
-  WriteFile(State().extra_file);
+std::vector<CfgSaveFailure> CFG_Save() {
+  // The extra file is written even when the main file failed: what can be kept is kept.
+  std::vector<CfgSaveFailure> failures;
+  WriteFile(State().main_file, failures);
+  WriteFile(State().extra_file, failures);
+  return failures;
 }
 
 bool CFG_SaveToStreams(std::FILE* main_stream, std::FILE* extra_stream) {
@@ -712,15 +721,17 @@ bool CFG_SaveToStreams(std::FILE* main_stream, std::FILE* extra_stream) {
   return WriteToStream(State().extra_file, extra_stream) && main_written;
 }
 
-void CFG_SaveAs(const std::string& main_path, const std::string& extra_path) {
+std::vector<CfgSaveFailure> CFG_SaveAs(const std::string& main_path,
+                                       const std::string& extra_path) {
   ConfigState& state = State();
   const std::string old_main = state.main_file.path;
   const std::string old_extra = state.extra_file.path;
   state.main_file.path = main_path;
   state.extra_file.path = extra_path;
-  CFG_Save();
+  std::vector<CfgSaveFailure> failures = CFG_Save();
   state.main_file.path = old_main;
   state.extra_file.path = old_extra;
+  return failures;
 }
 
 std::string CFG_SaveGameDir(const std::string& data_file_name) {

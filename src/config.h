@@ -73,14 +73,21 @@ void CFG_SetConfigDir();
 // Default names of the main and extra files (chosen with the game).
 void CFG_SetFileNames(const std::string& main_name, const std::string& extra_name);
 
+// A configuration file that could not be written whole, with the system's reason.
+struct CfgSaveFailure {
+  std::string path;
+  std::string reason;
+};
+
 // Binds "autoload_path", chooses both paths ("-config", "-extraconfig" or the configuration
 // directory and the default names) and reads the main file, then the extra file.
 void CFG_Load();
 // Writes the main file, then the extra file, to their current paths. A file that cannot be
-// written is left as it was; nothing is reported.
-void CFG_Save();
-// Writes both files to the given paths; later saves use the previous paths again.
-void CFG_SaveAs(const std::string& main_path, const std::string& extra_path);
+// written is left as it was and nothing is printed; the result names each file that was not
+// written whole (empty when both were), for the caller to tell the user.
+std::vector<CfgSaveFailure> CFG_Save();
+// Writes both files to the given paths, as CFG_Save; later saves use the previous paths again.
+std::vector<CfgSaveFailure> CFG_SaveAs(const std::string& main_path, const std::string& extra_path);
 // Writes both files' content into streams the caller opened (files created exclusively in a
 // shared directory, which must not be reopened by name); false when a write failed. The caller
 // flushes and closes the streams.

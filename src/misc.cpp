@@ -128,6 +128,11 @@ bool M_HasPrefix(std::string_view text, std::string_view prefix) {
   return text.starts_with(prefix);
 }
 
+std::size_t M_Utf8MarkLength(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return text.starts_with(kMark) ? kMark.size() : 0;
+}
+
 bool M_EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;

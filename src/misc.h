@@ -38,6 +38,8 @@ int M_FormatBounded(char* buffer, std::size_t size, const char* format, ...)
 // Byte-exact ends-with and starts-with tests.
 bool M_HasSuffix(std::string_view text, std::string_view suffix);
 bool M_HasPrefix(std::string_view text, std::string_view prefix);
+// Length of the UTF-8 byte-order mark that `text` starts with: 3, or 0 when it has none.
+std::size_t M_Utf8MarkLength(std::string_view text);
 
 // Whether the two texts are equal without regard to letter case (C library case mapping).
 bool M_EqualIgnoringCase(std::string_view a, std::string_view b);

@@ -124,6 +124,40 @@ TEST_F(ArgsTest, AtFileReplacedByItsWordsQuotesRemoved) {
   EXPECT_EQ(ARG_FindWithValues("-port", 1), 5);
 }
 
+// Notepad saves UTF-8 with a byte-order mark; only a mark at the very start is skipped.
+TEST_F(ArgsTest, ByteOrderMarkAtTheStartOfAResponseFileIsNoPartOfAWord) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> words;
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {"words", mark + "-game ulvar\r\n", {"-game", "ulvar"}},
+      {"quoted first word", mark + "\"my file.wad\" -x", {"my file.wad", "-x"}},
+      {"mark alone", mark, {}},
+      {"mark and a line end", mark + "\r\n", {}},
+      {"no mark", "-game ulvar", {"-game", "ulvar"}},
+      {"mark further on", "-game " + mark + "ulvar", {"-game", mark + "ulvar"}},
+      {"second mark", mark + mark + "-x", {mark + "-x"}},
+  };
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("quince_args_mark_" + std::to_string(std::random_device{}()) + ".rsp");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    STATE_ResetAll();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    Set({"prog", "@" + path.string(), "-after"});
+    Expand();
+    std::vector<std::string> expected = {"prog"};
+    expected.insert(expected.end(), c.words.begin(), c.words.end());
+    expected.push_back("-after");
+    EXPECT_EQ(Words(), expected);
+  }
+  std::filesystem::remove(path);
+}
+
 TEST_F(ArgsTest, ResponseOptionInCapitalsIsHonouredAndMarked) {
   const std::string path = DataPath("words.rsp");
   Set({"prog", "-RESPONSE", path, "-x"});

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +70,10 @@ void SaveUnderFileSizeLimit(rlim_t bytes) {
   signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{bytes, bytes};
   setrlimit(RLIMIT_FSIZE, &limit);
-  CFG_Save();
+  // The system's reason for the cut-off write reaches the caller.
+  for (const CfgSaveFailure& failure : CFG_Save()) {
+    std::fprintf(stderr, "%s: %s\n", failure.path.c_str(), failure.reason.c_str());
+  }
   std::exit(0);
 }
 
@@ -426,6 +431,31 @@ TEST_F(ConfigTest, CrLfLinesReadLikeLfLines) {
   EXPECT_EQ(ReadBytes(extra_).find('\r'), std::string::npos);
 }
 
+// An editor that marks UTF-8 puts three bytes before the first name; only there are they
+// skipped, in both files.
+TEST_F(ConfigTest, ByteOrderMarkBeforeTheFirstNameIsSkipped) {
+  std::int32_t fullscreen = 1, width = 0;
+  CFG_BindInt("fullscreen", &fullscreen);
+  CFG_BindInt("screenblocks", &width);
+  const std::string mark = "\xEF\xBB\xBF";
+  WriteBytes(main_, mark + "screenblocks 7\r\n");
+  WriteBytes(extra_, mark + "fullscreen 0\n");
+  Load();
+  EXPECT_EQ(width, 7);
+  EXPECT_EQ(fullscreen, 0);
+  // The mark is not written back.
+  EXPECT_TRUE(CFG_Save().empty());
+  EXPECT_EQ(ReadBytes(main_).find(mark), std::string::npos);
+
+  // A mark anywhere else belongs to the name it is in, which then is no variable's.
+  fullscreen = 1;
+  WriteBytes(extra_, "\n" + mark + "fullscreen 0\n");
+  WriteBytes(main_, mark + mark + "screenblocks 3\n");
+  Load();
+  EXPECT_EQ(fullscreen, 1);
+  EXPECT_EQ(width, 7);
+}
+
 TEST_F(ConfigTest, OverLongValueKeepsWholeAndLeavesTheNextLineAlone) {
   const std::string path = "C:\\" + std::string(150, 'p') + "\\music";
   std::optional<std::string> music, timidity;
@@ -641,14 +671,30 @@ TEST_F(ConfigTest, UnwritablePlacesWriteNothingAndReportNothing) {
   std::int32_t fullscreen = 1;
   CFG_BindInt("fullscreen", &fullscreen);
   fs::create_directories(dir_ / "a_directory");
-  SetArgs({"-nogui", "-config", (dir_ / "missing" / "main.cfg").string(), "-extraconfig",
-           (dir_ / "a_directory").string()});
+  const std::string main = (dir_ / "missing" / "main.cfg").string();
+  const std::string extra = (dir_ / "a_directory").string();
+  SetArgs({"-nogui", "-config", main, "-extraconfig", extra});
   Quietly([&] { CFG_Load(); });
   CapturedOutput out;
   CapturedOutput errors(CapturedOutput::Stream::kStderr);
-  CFG_Save();
+  const std::vector<CfgSaveFailure> failures = CFG_Save();
   EXPECT_EQ(errors.Text(), "");
   EXPECT_EQ(out.Text(), "");
+  // Nothing printed, but the caller is told which files failed and why.
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].path, main);
+  EXPECT_EQ(failures[0].reason, "No such file or directory");
+  EXPECT_EQ(failures[1].path, extra);
+  EXPECT_EQ(failures[1].reason, "Is a directory");
+  // The controls test's copies report the same way; a FIFO is left alone, and said to be.
+  const std::string fifo = (dir_ / "a_fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<CfgSaveFailure> copies = CFG_SaveAs(fifo, (dir_ / "ok.cfg").string());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].path, fifo);
+  EXPECT_EQ(copies[0].reason, "Operation not supported");
+  fs::remove(dir_ / "ok.cfg");
+  fs::remove(fifo);
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_TRUE(fs::is_directory(dir_ / "a_directory"));
   EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"a_directory"});
@@ -663,7 +709,7 @@ TEST_F(ConfigTest, FailedWriteLeavesTheOldFileIntact) {
   AllStorage storage;
   storage.BindAll();
   Load();
-  EXPECT_EXIT(SaveUnderFileSizeLimit(512), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(SaveUnderFileSizeLimit(512), ::testing::ExitedWithCode(0), "File too large");
   EXPECT_EQ(ReadBytes(main_), old_main);
   EXPECT_EQ(ReadBytes(extra_), "");
   EXPECT_EQ(DirectoryEntries(dir_), (std::vector<std::string>{"extra.cfg", "main.cfg"}));

@@ -2,6 +2,7 @@
 #include "game/launch.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/launch_files.h"
 #include "platform/platform.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -59,19 +61,37 @@ void SETUP_PassCommandLine(LaunchContext* context) {
 }
 
 int SETUP_RunLaunch(LaunchContext* context) {
+  return SETUP_RunLaunchReporting(context, {}).status;
+}
+
+LaunchResult SETUP_RunLaunchReporting(LaunchContext* context,
+                                      const std::function<void()>& on_started) {
   const std::unique_ptr<LaunchContext> owned(context);
   // A response file that could not be written whole would hand the game a cut-off command
   // line, so the game is then not started at all.
+  errno = 0;
   const bool written = PLATFORM_CloseSynced(owned->stream);
+  const int write_error = errno;
   owned->stream = nullptr;
-  int status = -1;
+  LaunchResult result;
   if (written) {
     // The game shares standard output and error: what the tool printed so far comes first.
     std::fflush(nullptr);
-    status = PLATFORM_RunBesideSelf(SETUP_GameExecutable(), {"@" + owned->response_file});
+    PlatformRunResult run =
+        PLATFORM_StartBesideSelf(SETUP_GameExecutable(), {"@" + owned->response_file}, on_started);
+    result = LaunchResult{run.started, run.status, std::move(run.program), std::move(run.reason)};
+  } else {
+    result.path = owned->response_file;
+    result.reason = PLATFORM_ErrnoText(write_error != 0 ? write_error : EIO);
   }
   PLATFORM_RemoveFile(owned->response_file);
-  return status;
+  return result;
+}
+
+void SETUP_AbandonLaunch(LaunchContext* context) {
+  const std::unique_ptr<LaunchContext> owned(context);
+  std::fclose(owned->stream);
+  PLATFORM_RemoveFile(owned->response_file);
 }
 
 int I_OpenWithShell(const char* path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // Name of the response file in the temporary directory; the game reads its arguments from it.
@@ -34,6 +35,23 @@ void SETUP_PassCommandLine(LaunchContext* context);
 // started) and releases the context. Returns the game's exit status, or -1 when it could not be
 // started or its status could not be read.
 int SETUP_RunLaunch(LaunchContext* context);
+
+// How a launch went: whether the game ran and its status; otherwise the file that stood in the
+// way (the game, or the response file when that could not be written whole) and the reason.
+struct LaunchResult {
+  bool started = false;
+  int status = -1;
+  std::string path;
+  std::string reason;
+};
+
+// SETUP_RunLaunch that says why the game could not be started (a response file that could not be
+// written whole counts as such), and calls `on_started` once the game runs, before the wait.
+LaunchResult SETUP_RunLaunchReporting(LaunchContext* context,
+                                      const std::function<void()>& on_started);
+
+// Closes and deletes the response file of a launch that is given up, and releases the context.
+void SETUP_AbandonLaunch(LaunchContext* context);
 
 // Asks the desktop to open a file, directory or web address with its default handler, without a
 // shell. 1 when the handler was started, else 0.

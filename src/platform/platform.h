@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,21 @@ int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::strin
 // the own directory cannot be had.
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
                            const std::vector<std::string>& arguments);
+
+// How a program started by PLATFORM_StartBesideSelf went.
+struct PlatformRunResult {
+  bool started = false;  // false: it never ran, and `reason` says why
+  int status = -1;       // its exit status; -1 when it could not be read
+  std::string program;   // the path that was started (empty when the own directory is unknown)
+  std::string reason;    // the system's reason when it could not be started
+};
+
+// PLATFORM_RunBesideSelf that says why a program could not be started, and runs `on_started`
+// once the program runs and before waiting for it (the tool gives up its screen there, and
+// only there, so that a game that never starts leaves the tool as it was).
+PlatformRunResult PLATFORM_StartBesideSelf(const std::string& executable_name,
+                                           const std::vector<std::string>& arguments,
+                                           const std::function<void()>& on_started);
 
 // Opens a file, directory or web address with the desktop's default handler, without a shell.
 // True when the handler opened it (on Windows: ShellExecute's result above 32). Elsewhere the

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -30,8 +31,10 @@ std::optional<std::string> DirectoryOf(const std::string& path) {
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// Runs the program at `program` and waits for it.
-int Spawn(const std::string& program, const std::vector<std::string>& arguments) {
+// Runs the program at `program`, calls `on_started` once it runs, and waits for it.
+PlatformRunResult Spawn(const std::string& program,
+                        const std::vector<std::string>& arguments,
+                        const std::function<void()>& on_started) {
   std::vector<std::string> words;
   words.reserve(arguments.size() + 1);
   words.push_back(program);
@@ -42,20 +45,30 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments)
   }
   argv.push_back(nullptr);
 
+  PlatformRunResult result;
+  result.program = program;
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    return -1;
+  // The C library reports a program that cannot be executed (missing, not executable) here,
+  // from the child's failed exec.
+  const int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) {
+    result.reason = std::strerror(error);
+    return result;
+  }
+  result.started = true;
+  if (on_started) {
+    on_started();
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      return -1;
+      return result;
     }
   }
   if (WIFEXITED(status)) {
-    return WEXITSTATUS(status);
+    result.status = WEXITSTATUS(status);
   }
-  return -1;
+  return result;
 }
 
 // How long the opener of a file or address is given to report failure.
@@ -243,18 +256,26 @@ std::optional<float> PLATFORM_DesktopDpi(const char* video_driver) {
 }
 
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-  return Spawn(program, arguments);
+  return Spawn(program, arguments, {}).status;
 }
 
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
                            const std::vector<std::string>& arguments) {
+  return PLATFORM_StartBesideSelf(executable_name, arguments, {}).status;
+}
+
+PlatformRunResult PLATFORM_StartBesideSelf(const std::string& executable_name,
+                                           const std::vector<std::string>& arguments,
+                                           const std::function<void()>& on_started) {
   // Without our own directory a bare name would be looked up in the working directory, which may
   // hold anything; only the game installed beside the tool is ever started.
   const auto dir = PLATFORM_ExecutableDirectory();
   if (!dir) {
-    return -1;
+    PlatformRunResult result;
+    result.reason = "the tool's own folder is unknown";
+    return result;
   }
-  return Spawn((*dir == "/" ? "/" : *dir + "/") + executable_name, arguments);
+  return Spawn((*dir == "/" ? "/" : *dir + "/") + executable_name, arguments, on_started);
 }
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {

@@ -14,27 +14,47 @@
 #include "platform/command_line.h"
 #include "platform/file_address.h"
 #include "platform/platform.h"
+#include "platform/system_error.h"
 #include "platform/system_policy.h"
 
 namespace {
 
-// The module path as the system gives it; none when it does not fit the classic path limit.
+// The longest path the system's wide calls take (\\?\ paths, long-path-aware programs).
+constexpr DWORD kLongestPath = 32768;
+
+// The module path as the system gives it, of any length; none when the system cannot tell.
 std::optional<std::wstring> ModulePath() {
-  wchar_t buffer[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    return std::nullopt;
+  // A path cut to the buffer fills it completely; the buffer then grows.
+  for (DWORD size = MAX_PATH;; size *= 2) {
+    std::wstring buffer(size, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
+    if (length == 0) {
+      return std::nullopt;
+    }
+    if (length < size) {
+      buffer.resize(length);
+      return buffer;
+    }
+    if (size >= kLongestPath) {
+      return std::nullopt;
+    }
   }
-  return std::wstring(buffer, length);
 }
 
-int RunCommandLine(std::wstring command_line) {
+PlatformRunResult RunCommandLine(std::wstring command_line,
+                                 const std::function<void()>& on_started) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
+  PlatformRunResult result;
   if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
-    return -1;
+    result.reason = PLATFORM_LastErrorText();
+    return result;
+  }
+  result.started = true;
+  if (on_started) {
+    on_started();
   }
   int status = -1;
   for (;;) {
@@ -52,7 +72,36 @@ int RunCommandLine(std::wstring command_line) {
   }
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  return status;
+  result.status = status;
+  return result;
+}
+
+// The system starts no program from a path of MAX_PATH characters or more, whatever the
+// manifest says; the path's short (8.3) form, where the volume keeps one, is usually within the
+// limit. Otherwise the path stays as it is, and the start fails with the system's reason.
+std::string StartablePath(const std::string& program) {
+  const std::wstring wide = PLATFORM_Widen(program);
+  if (wide.size() < MAX_PATH) {
+    return program;
+  }
+  // Only the \\?\ form of a path reaches the file system at this length.
+  const bool unc = wide.rfind(L"\\\\", 0) == 0;
+  const std::wstring prefix = unc ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+  const std::wstring extended = prefix + (unc ? wide.substr(2) : wide);
+  const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
+  if (needed == 0) {
+    return program;
+  }
+  std::wstring buffer(needed, L'\0');
+  const DWORD length = GetShortPathNameW(extended.c_str(), buffer.data(), needed);
+  if (length == 0 || length >= needed) {
+    return program;
+  }
+  buffer.resize(length);
+  const std::wstring plain = buffer.rfind(prefix, 0) != 0 ? buffer
+                             : unc                        ? L"\\\\" + buffer.substr(prefix.size())
+                                                          : buffer.substr(prefix.size());
+  return plain.size() < MAX_PATH ? PLATFORM_Narrow(plain) : program;
 }
 
 std::wstring CommandLine(const std::string& program, const std::vector<std::string>& arguments) {
@@ -96,12 +145,17 @@ std::string PLATFORM_TempDirectory() {
 }
 
 std::string PLATFORM_SystemTempDirectory() {
-  wchar_t buffer[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-  if (length == 0 || length > MAX_PATH) {
+  // Asked for its length first: the variables it comes from may name a path of any length.
+  const DWORD needed = GetTempPathW(0, nullptr);
+  if (needed == 0) {
     return ".";
   }
-  std::string dir = PLATFORM_Narrow(std::wstring(buffer, length));
+  std::wstring buffer(needed, L'\0');
+  const DWORD length = GetTempPathW(needed, buffer.data());
+  if (length == 0 || length >= needed) {
+    return ".";
+  }
+  std::string dir = PLATFORM_Narrow(std::wstring_view(buffer.data(), length));
   while (dir.size() > 3 && dir.back() == '\\') {
     dir.pop_back();
   }
@@ -174,22 +228,33 @@ void PLATFORM_SetWindowClass(const std::string& /*name*/) {}
 void PLATFORM_ForgetWindowClass() {}
 
 int PLATFORM_RunAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-  return RunCommandLine(CommandLine(program, arguments));
+  return RunCommandLine(CommandLine(program, arguments), {}).status;
 }
 
 int PLATFORM_RunBesideSelf(const std::string& executable_name,
                            const std::vector<std::string>& arguments) {
+  return PLATFORM_StartBesideSelf(executable_name, arguments, {}).status;
+}
+
+PlatformRunResult PLATFORM_StartBesideSelf(const std::string& executable_name,
+                                           const std::vector<std::string>& arguments,
+                                           const std::function<void()>& on_started) {
   // A bare name would be searched for in the working directory and the search path as well;
   // only the game installed beside the tool is ever started.
   const auto module = ModulePath();
   if (!module) {
-    return -1;
+    PlatformRunResult result;
+    result.reason = PLATFORM_LastErrorText();
+    return result;
   }
   // The program's texts are UTF-8 (its command line from SDL, the temporary directory and every
   // path from the wide calls); the game's C runtime turns its wide command line into its own
   // code page.
   const std::string program = PLATFORM_BesideModule(PLATFORM_Narrow(*module), executable_name);
-  return RunCommandLine(CommandLine(program, arguments));
+  PlatformRunResult result =
+      RunCommandLine(CommandLine(StartablePath(program), arguments), on_started);
+  result.program = program;
+  return result;
 }
 
 bool PLATFORM_OpenWithDefaultHandler(const std::string& path_or_address) {

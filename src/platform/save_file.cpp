@@ -192,7 +192,10 @@ Outcome ReplaceBeside(const std::wstring& target, std::string_view bytes) {
   }
   if (!written || !MoveFileExW(scratch.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // The caller reports why the save failed, not how the clean-up went.
+    const DWORD error = GetLastError();
     DeleteFileW(scratch.c_str());
+    SetLastError(error);
     return Outcome::Failed;
   }
   return Outcome::Saved;
@@ -217,19 +220,23 @@ bool WriteInPlace(const std::wstring& target, std::string_view bytes) {
 bool PLATFORM_SaveFile(const std::string& path, std::string_view content, PlatformFileMode mode) {
   const std::wstring target = PLATFORM_Widen(path);
   if (target.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
     return false;
   }
   const std::string bytes =
       mode == PlatformFileMode::Text ? WithCrLf(content) : std::string(content);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
+    // The reasons the system itself would give for these targets.
     if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+      SetLastError(ERROR_ACCESS_DENIED);
       return false;
     }
     switch (KindOf(target)) {
       case TargetKind::InPlace:
         return WriteInPlace(target, bytes);
       case TargetKind::LeaveAlone:
+        SetLastError(ERROR_NOT_SUPPORTED);
         return false;
       case TargetKind::Single:
         break;
@@ -495,10 +502,13 @@ Outcome ReplaceBeside(const std::string& target,
     return errno == EACCES || errno == EPERM || errno == EROFS ? Outcome::NoScratch
                                                                : Outcome::Failed;
   }
+  // The caller reports why the save failed, not how the clean-up went.
   auto discard = [&]() {
+    const int error = errno;
     if (!scratch.empty()) {
       unlinkat(directory.get(), scratch.c_str(), 0);
     }
+    errno = error;
   };
   if (existing != nullptr && !TakeOver(file.get(), *existing)) {
     discard();
@@ -554,10 +564,12 @@ bool PLATFORM_SaveFile(const std::string& path,
                        std::string_view content,
                        PlatformFileMode /*mode*/) {
   if (path.empty()) {
+    errno = ENOENT;
     return false;
   }
   const std::optional<std::string> target = FinalTarget(path);
   if (!target) {
+    errno = ELOOP;
     return false;
   }
   struct stat info {};
@@ -568,7 +580,11 @@ bool PLATFORM_SaveFile(const std::string& path,
     return WriteInPlace(*target, content);
   }
   // A FIFO, socket, block device or directory: never replaced, never written.
-  if (!S_ISREG(info.st_mode) || faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
+  if (!S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EOPNOTSUPP;
+    return false;
+  }
+  if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
     return false;
   }
   if (info.st_nlink > 1) {

@@ -14,6 +14,7 @@
 #include "setup/display.h"
 #include "setup/joystick.h"
 #include "setup/keyboard.h"
+#include "setup/launch.h"
 #include "setup/mouse.h"
 #include "setup/multi_identity.h"
 #include "setup/multi_join.h"
@@ -132,21 +133,21 @@ void SETUP_QuitPrompt() {
 }
 
 void SETUP_Quit(int save) {
-  if (save) {
-    CFG_Save();
+  // Settings that could not be saved are not given up silently: the tool stays, the prompt
+  // under the error still offers to leave without saving.
+  if (save && !SETUP_SaveConfigOrReport()) {
+    return;
   }
   UI_ShutdownScreen();
   std::exit(0);
 }
 
 void SETUP_SaveAndLaunch() {
-  CFG_Save();
-  UI_ShutdownScreen();
+  if (!SETUP_SaveConfigOrReport()) {
+    return;
+  }
   LaunchContext* launch = SETUP_NewLaunch();
-  SETUP_PassCommandLine(launch);
-  // The game's status is its own business; the tool has done its part.
-  SETUP_RunLaunch(launch);
-  std::exit(0);
+  SETUP_RunLaunchAndExit(launch);
 }
 
 int SETUP_MainMenuKeyHook(UiWindow*, int key, void*) {

@@ -12,11 +12,13 @@ void SETUP_MainMenu();
 void SETUP_QuitPrompt();
 
 // Saves both configuration files when save is non-zero, shuts the screen down and exits with 0.
-[[noreturn]] void SETUP_Quit(int save);
+// Returns only when a file could not be saved; an "Error" window then says which and why.
+void SETUP_Quit(int save);
 
-// Saves both files, shuts the screen down, runs the game with the tool's own arguments and
-// exits with 0 whatever the game returned.
-[[noreturn]] void SETUP_SaveAndLaunch();
+// Saves both files, runs the game with the tool's own arguments (the screen shut down once it
+// runs) and exits with 0 whatever the game returned. Returns only when a file could not be
+// saved or the game could not be started; an "Error" window then says why.
+void SETUP_SaveAndLaunch();
 
 // The main menu's key hook: follows the key sequence and returns 1 only for the key that
 // completes it.

@@ -22,6 +22,7 @@
 #include "net/query.h"
 #include "net/udp.h"
 #include "setup/browser_options.h"
+#include "setup/launch.h"
 #include "setup/multi_options.h"
 #include "setup/multi_start.h"
 #include "setup/server_history.h"
@@ -497,13 +498,12 @@ void ConnectPressed(UiWidget*, void*) {
   MULTI_WriteDataFile(launch);
   MULTI_WriteWadFiles(launch);
 
-  UI_ShutdownScreen();
-  CFG_Save();
+  if (!SETUP_SaveConfigOrReport()) {
+    SETUP_AbandonLaunch(launch);
+    return;
+  }
   MULTI_NoteServerConnected(*Options().server_address);
-  SETUP_PassCommandLine(launch);
-  // The game's status is its own business; the tool has done its part.
-  SETUP_RunLaunch(launch);
-  std::exit(0);
+  SETUP_RunLaunchAndExit(launch);
 }
 
 void AddSpanning(UiWindow* window, UiWidget* widget) {

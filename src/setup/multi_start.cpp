@@ -13,6 +13,7 @@
 #include "game/games.h"
 #include "game/missions.h"
 #include "keycodes.h"
+#include "setup/launch.h"
 #include "state_reset.h"
 #include "ui/basic_widgets.h"
 #include "ui/dropdown.h"
@@ -259,15 +260,15 @@ void StartDialogClosed(UiWidget*, void* user_data) {
   std::unique_ptr<StartDialog>(static_cast<StartDialog*>(user_data)).reset();
 }
 
-[[noreturn]] void StartGame(int multiplayer) {
+// Returns only when the settings could not be saved or the game could not be started.
+void StartGame(int multiplayer) {
   LaunchContext* launch = SETUP_NewLaunch();
   MULTI_WriteGameArgs(launch, multiplayer);
-  UI_ShutdownScreen();
-  CFG_Save();
-  SETUP_PassCommandLine(launch);
-  // The game's status is its own business; the tool has done its part.
-  SETUP_RunLaunch(launch);
-  std::exit(0);
+  if (!SETUP_SaveConfigOrReport()) {
+    SETUP_AbandonLaunch(launch);
+    return;
+  }
+  SETUP_RunLaunchAndExit(launch);
 }
 
 void StartPressed(UiWidget*, void* user_data) {

@@ -103,7 +103,15 @@ const UiFont* ChooseFont() {
     return UI_FindFont("small");
   }
   if (DesktopDpi() >= kHighDpi) {
-    return UI_FindFont("large");
+    // A window bigger than the room the desktop leaves it would be placed partly off the screen,
+    // its title and bottom rows cut off.
+    const UiFont* large = UI_FindFont("large");
+    const std::optional<UiSize> usable = UI_VideoUsableSize();
+    if (usable && (usable->width < UI_SCREEN_W * large->width ||
+                   usable->height < UI_SCREEN_H * large->height)) {
+      return UI_FindFont("normal");
+    }
+    return large;
   }
   return UI_FindFont("normal-highdpi");
 }

@@ -134,6 +134,14 @@ float UI_VideoDesktopDpi() {
   return horizontal;
 }
 
+std::optional<UiSize> UI_VideoUsableSize() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    return std::nullopt;
+  }
+  return UiSize{usable.w, usable.h};
+}
+
 const char* UI_VideoDriverName() {
   return SDL_GetCurrentVideoDriver();
 }

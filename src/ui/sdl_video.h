@@ -33,6 +33,9 @@ void UI_VideoStop();
 std::optional<UiSize> UI_VideoDesktopSize();
 // SDL's horizontal resolution of display 0 in dots per inch; 0 when it cannot be read.
 float UI_VideoDesktopDpi();
+// The size of the part of display 0 that windows may use (without task bars and docks); none
+// when SDL cannot report it.
+std::optional<UiSize> UI_VideoUsableSize();
 // The video driver SDL chose ("x11", "offscreen", ...); null before video starts.
 const char* UI_VideoDriverName();
 // The driver SDL chose is one that shows nothing (offscreen, dummy) and was not asked for in

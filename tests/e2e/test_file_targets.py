@@ -1,11 +1,13 @@
 """The built program on configuration and response files that are not plain files: a FIFO named
 as the configuration or response file never holds the tool up, "Yes" never turns a FIFO or a
-device into a regular file, and a file with a second name stays one file."""
+device into a regular file (a FIFO is left alone, and the tool says it could not save there),
+and a file with a second name stays one file."""
 import os
 import stat
 
 import pytest
 
+import harness
 import test_quit
 
 
@@ -20,7 +22,17 @@ def test_fifo_as_the_configuration_file_opens_the_window_and_stays_a_fifo(sandbo
     fifo = sandbox.work_path("main.cfg")
     os.mkfifo(fifo)
     tool = sandbox.start("-game", "murk", "-config", "main.cfg")
-    quit_with_yes(tool)
+    tool.wait_text("Main Menu")
+    test_quit.open_prompt(tool)
+    tool.key("Return")  # "Yes"
+    # The settings did not reach the FIFO, and the tool says so; "No" then leaves.
+    screen = tool.wait_text("Failed to save the settings:")
+    rows = harness.window_rows(screen, "Error")
+    assert "main.cfg" in rows and "Operation not supported" in rows, screen
+    tool.key("Escape")
+    tool.wait_gone("Failed to save the settings:")
+    tool.click_text("  No   ")
+    assert tool.wait_exit() == 0
     assert stat.S_ISFIFO(os.lstat(fifo).st_mode)
     assert sandbox.work_files() == ["main.cfg", "quince-murk.cfg"]
     assert sandbox.config_values("quince-murk.cfg")  # the other file is saved as usual

@@ -1,6 +1,7 @@
 """Save and launch: both files are saved, the stand-in game beside the tool gets "@" and the
 response file holding the tool's own arguments, and the response file is gone afterwards,
-whether the game ran, could not be started, or a stale entry stood in its place."""
+whether the game ran, could not be started (which an "Error" window then reports), or a stale
+entry stood in its place."""
 import os
 
 import pytest
@@ -34,9 +35,10 @@ def test_save_and_launch_runs_the_game_with_the_response_file(sandbox, by_mouse,
     sandbox.hold_game()
     tool = launch(sandbox, by_mouse)
     (run,) = sandbox.wait_game_started()
-    # The tool waits for the game with its screen shut down.
+    # The tool waits for the game with its screen shut down; it goes once the game runs.
+    harness.wait_until(lambda: not tool.window_shown(), harness.WINDOW_TIMEOUT,
+                       "the tool's window to close while the game runs")
     assert tool.running()
-    assert not tool.window_shown()
     sandbox.release_game()
     assert tool.wait_exit() == 0  # whatever the game returned
     assert len(sandbox.standin_runs()) == 1
@@ -52,17 +54,29 @@ def test_save_and_launch_runs_the_game_with_the_response_file(sandbox, by_mouse,
     assert sandbox.temp_files() == []
 
 
-@pytest.mark.parametrize("how", ["missing", "not executable"])
-def test_response_file_is_removed_when_the_game_cannot_start(sandbox, how):
+@pytest.mark.parametrize("how, reason", [("missing", "No such file or directory"),
+                                         ("not executable", "Permission denied")])
+def test_game_that_cannot_start_is_reported_and_the_response_file_removed(sandbox, how, reason):
+    game = os.path.join(sandbox.bin, "quince-ulvar")
     if how == "missing":
         sandbox.remove_game("quince-ulvar")
     else:
-        os.chmod(os.path.join(sandbox.bin, "quince-ulvar"), 0o644)
+        os.chmod(game, 0o644)
     tool = launch(sandbox)
-    assert tool.wait_exit() == 0
+    screen = tool.wait_text("Failed to start the game:")
+    text = "\n".join(harness.window_rows(screen, "Error"))
+    assert game in text.replace("\n", ""), screen
+    assert reason in text, screen
     assert sandbox.standin_runs() == []
-    assert sandbox.work_files() == CONFIGS
     assert sandbox.temp_files() == []
+    # Saved before the launch, as always; the tool is still there, and left as usual.
+    assert sandbox.work_files() == CONFIGS
+    tool.key("Escape")
+    tool.wait_gone("Failed to start the game:")
+    tool.key("Escape")
+    tool.wait_text("Save settings?")
+    tool.click_text("  No   ")
+    assert tool.wait_exit() == 0
 
 
 def test_stale_link_in_the_temporary_directory_does_not_redirect_the_write(sandbox):

@@ -174,6 +174,49 @@ TEST_F(LaunchTest, ResponseFileThatCouldNotBeWrittenWholeDoesNotStartTheGame) {
   EXPECT_FALSE(fs::exists(standin().ResponseFile()));
 }
 
+TEST_F(LaunchTest, ReportingLaunchSaysWhyTheGameDidNotStartAndWhenItRuns) {
+  const std::string self_dir = PLATFORM_ExecutableDirectory().value_or("?");
+  int calls = 0;
+  const auto count = [&calls] { ++calls; };
+
+  setenv("QUINCE_STANDIN_STATUS", "4", 1);
+  LaunchResult ran = SETUP_RunLaunchReporting(SETUP_NewLaunch(), count);
+  EXPECT_TRUE(ran.started);
+  EXPECT_EQ(ran.status, 4);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(standin().Records("argv").size(), 1u);
+
+  // Veyloth's executable is not built beside the test program.
+  SETUP_SetGame(SETUP_GameTable()[1]);
+  LaunchResult missing = SETUP_RunLaunchReporting(SETUP_NewLaunch(), count);
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(missing.path, self_dir + "/quince-veyloth");
+  EXPECT_EQ(missing.reason, "No such file or directory");
+  EXPECT_EQ(calls, 1);  // never for a game that did not run
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
+
+  // A response file that was not written whole names itself.
+  LaunchContext* cut = SETUP_NewLaunch();
+  std::fclose(cut->stream);
+  cut->stream = std::fopen(standin().ResponseFile().c_str(), "r");
+  SETUP_AddLaunchArg(cut, "-warp 1");
+  LaunchResult unwritten = SETUP_RunLaunchReporting(cut, count);
+  EXPECT_FALSE(unwritten.started);
+  EXPECT_EQ(unwritten.path, standin().ResponseFile().string());
+  EXPECT_FALSE(unwritten.reason.empty());
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
+}
+
+TEST_F(LaunchTest, AbandonedLaunchLeavesNoResponseFile) {
+  LaunchContext* launch = SETUP_NewLaunch();
+  SETUP_AddLaunchArg(launch, "-nomonsters");
+  ASSERT_TRUE(fs::exists(standin().ResponseFile()));
+  SETUP_AbandonLaunch(launch);
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
+  EXPECT_FALSE(fs::exists(standin().log()));
+}
+
 TEST_F(LaunchTest, StaleResponseFileOfAnEarlierRunIsReplaced) {
   std::ofstream(standin().ResponseFile()) << "-stale\n-lines\n";
   LaunchContext* launch = SETUP_NewLaunch();

@@ -14,6 +14,7 @@
 #include "config.h"
 #include "controls.h"
 #include "menu_fixture.h"
+#include "platform/platform.h"
 #include "setup/compat.h"
 #include "setup/keyboard.h"
 #include "setup/mouse.h"
@@ -406,23 +407,115 @@ TEST_F(MainMenuTest, TartnessEntryOfMurkRefersToTheGame) {
 }
 
 TEST_F(MainMenuTest, SaveAndLaunchSavesRunsTheGameAndExitsWithZero) {
-  ChooseGame("ulvar");
+  // Murk's stand-in game sits beside the test program.
+  ChooseGame("murk");
   const TempInSandbox temp(dir());
-  // No game sits beside the test program: the launch fails, and the tool still ends with 0.
+  SDL_setenv("QUINCE_STANDIN_STATUS", "5", 1);
   EXPECT_EXIT(SETUP_SaveAndLaunch(), testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(std::filesystem::exists(dir() / "ulvar.cfg"));
-  EXPECT_TRUE(std::filesystem::exists(dir() / "quince-ulvar.cfg"));
+  unsetenv("QUINCE_STANDIN_STATUS");
+  EXPECT_TRUE(std::filesystem::exists(dir() / "default.cfg"));
+  EXPECT_TRUE(std::filesystem::exists(dir() / "quince-murk.cfg"));
   EXPECT_FALSE(std::filesystem::exists(dir() / "porcelai.rsp"));
 }
 
 TEST_F(MainMenuTest, LaunchEntryRunsSaveAndLaunch) {
-  OpenMenu("ulvar");
+  OpenMenu("murk");
   const TempInSandbox temp(dir());
   for (int i = 0; i < 6; ++i) {
     menu::Press(KC_DOWNARROW);
   }
   EXPECT_EXIT(menu::Press(KC_ENTER), testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(std::filesystem::exists(dir() / "default.cfg"));
+}
+
+// The "Error" window on top: its text rows, joined by line breaks.
+std::string ErrorText() {
+  UiWindow* top = UI_TopWindow();
+  if (top == nullptr || top->title != std::optional<std::string>("Error")) {
+    return "(no Error window)";
+  }
+  UI_DrawDesktop();
+  // The title row, then the message, then the action bar; the separator lines are left out.
+  std::string text;
+  for (const std::string& row : InnerRows(top, RowText::kTrimmed)) {
+    if (row.find("\u2500") != 0) {
+      text += row + "\n";
+    }
+  }
+  return text;
+}
+
+TEST_F(MainMenuTest, GameThatCannotStartIsReportedAndTheToolStays) {
+  // Ulvar's executable is not built beside the test program.
+  UiWindow* menu_window = OpenMenu("ulvar");
+  const TempInSandbox temp(dir());
+  const std::string game = *PLATFORM_ExecutableDirectory() + "/quince-ulvar";
+  SETUP_SaveAndLaunch();
+  EXPECT_EQ(ErrorText(), "Error\nFailed to start the game:\n" + game +
+                             "\nNo such file or directory\nESC=Close\n");
+  // Saved first, as always; the response file is gone.
   EXPECT_TRUE(std::filesystem::exists(dir() / "ulvar.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "porcelai.rsp"));
+  menu::Press(KC_ESCAPE);
+  EXPECT_EQ(UI_TopWindow(), menu_window);
+}
+
+struct UnwritableCase {
+  const char* name;
+  std::string target;  // relative to the sandbox
+  const char* reason;
+};
+
+// The quit prompt's "Yes" and the launch entry on files that cannot be written: the Error window
+// names the file and the reason, the tool stays with the edit kept, nothing is started, and
+// "No" still leaves.
+TEST_F(MainMenuTest, SaveThatFailsIsReportedAndNothingIsLost) {
+  const UnwritableCase cases[] = {
+      {"missing folder", "gone/main.cfg", "No such file or directory"},
+      {"directory", "a folder", "Is a directory"},
+  };
+  for (const UnwritableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox::ResetProgramState();
+    std::filesystem::create_directories(dir() / "a folder");
+    const std::string target = (dir() / c.target).string();
+    SetArgs({"quince-setup", "-game", "murk", "-config", target});
+    Quietly([&] { SETUP_SelectGame(SETUP_GameChosen); });
+    UiWindow* menu_window = UI_TopWindow();
+    const TempInSandbox temp(dir());
+    const std::string expected =
+        "Error\nFailed to save the settings:\n" + target + "\n" + c.reason + "\nESC=Close\n";
+    controls.key_up = 'q';
+
+    menu::Press(KC_ESCAPE);
+    UiWindow* prompt = UI_TopWindow();
+    menu::Press(KC_ENTER);  // "  Yes  "
+    EXPECT_EQ(ErrorText(), expected);
+    menu::Press(KC_ESCAPE);
+    EXPECT_EQ(UI_TopWindow(), prompt);
+    menu::Press(KC_ESCAPE);
+    ASSERT_EQ(UI_TopWindow(), menu_window);
+
+    for (int i = 0; i < 6; ++i) {
+      menu::Press(KC_DOWNARROW);
+    }
+    ASSERT_EQ(SelectedLabel(menu_window), "Save parameters and launch MURK");
+    menu::Press(KC_ENTER);
+    EXPECT_EQ(ErrorText(), expected);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "porcelai.rsp"));
+    EXPECT_EQ(controls.key_up, 'q');
+    // The extra file was written: what could be saved is saved.
+    EXPECT_TRUE(std::filesystem::exists(dir() / "quince-murk.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "gone"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir() / "a folder"));
+    menu::Press(KC_ESCAPE);
+
+    menu::Press(KC_ESCAPE);
+    menu::Press(KC_DOWNARROW);  // "  No   "
+    EXPECT_EXIT(menu::Press(KC_ENTER), testing::ExitedWithCode(0), "");
+    std::filesystem::remove(dir() / "quince-murk.cfg");
+    STATE_ResetAll();
+  }
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ class MultiStartTest : public menu::MenuSandbox {
     SetArgs({"quince-setup"});
     STATE_ResetAll();
     games::Choose(games::Of(game));
+    // The launches save first: the files go to the working directory.
+    Quietly([] { CFG_Load(); });
   }
 
   UiWindow* OpenDialog(int multiplayer) {

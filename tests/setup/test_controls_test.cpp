@@ -131,6 +131,40 @@ TEST_F(TestLaunchTest, TestIsNotStartedWhenATemporaryFileCannotBeClaimed) {
   EXPECT_FALSE(fs::exists(standin().ResponseFile()));
   ASSERT_NE(UI_TopWindow(), nullptr);
   EXPECT_EQ(UI_TopWindow()->title, "Error");
+  // The window names the file that stood in the way and the system's reason.
+  UI_DrawDesktop();
+  const std::string screen = ScreenDump();
+  EXPECT_NE(screen.find("Failed to create the temporary configuration files:"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find((standin().temp() / "extratmp.cfg").string()), std::string::npos) << screen;
+  EXPECT_NE(screen.find("File exists"), std::string::npos) << screen;
+}
+
+TEST_F(TestLaunchTest, GameThatCannotStartIsReportedAndTheTestReturns) {
+  SETUP_SetGame(SETUP_GameTable()[1]);  // not built beside the test program
+  UiWindow* keyboard = UI_NewWindow("Keyboard configuration");
+  UI_DesktopPush(keyboard);
+  SETUP_TestControls();
+  ASSERT_NE(UI_TopWindow(), keyboard);
+  EXPECT_EQ(UI_TopWindow()->title, "Error");
+  UI_DrawDesktop();
+  const std::string screen = ScreenDump();
+  EXPECT_NE(screen.find("Failed to start the game:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("quince-veyloth"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("No such file or directory"), std::string::npos) << screen;
+  EXPECT_FALSE(fs::exists(standin().temp() / "tmp.cfg"));
+  EXPECT_FALSE(fs::exists(standin().ResponseFile()));
+  UI_WindowClose(UI_TopWindow());
+  EXPECT_EQ(UI_TopWindow(), keyboard);
+}
+
+TEST(LaunchFailureText, FailureTextBreaksLongPathsAndKeepsLettersWhole) {
+  const std::string path = "/" + std::string(30, 'a') + "/\u00e9" + std::string(20, 'b');
+  const std::string text =
+      SETUP_FailureText("Heading:", {{path, "Permission denied"}, {"/x", "Gone"}}, 16);
+  EXPECT_EQ(text,
+            "Heading:\n/aaaaaaaaaaaaaaa\naaaaaaaaaaaaaaa/\n\u00e9bbbbbbbbbbbbbbb\nbbbbb\n"
+            "Permission denie\nd\n/x\nGone");
 }
 
 TEST_F(TestLaunchTest, PlantedLinksUnderTheTemporaryNamesAreNotFollowed) {

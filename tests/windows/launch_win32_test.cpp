@@ -265,6 +265,60 @@ TEST_F(TestControlsWin32, GameSeesTheUnsavedSettingsAndTheFilesStayUntouched) {
                 "close Starting Murk"}));
 }
 
+// What the stand-in recorded of the "Error" window: its title and its text.
+std::vector<std::string> ErrorWindows() {
+  std::vector<std::string> shown;
+  const std::vector<std::string>& log = UI_StandinLog();
+  for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+    if (log[i] == "window Error" && log[i + 1].rfind("label ", 0) == 0) {
+      shown.push_back(log[i + 1].substr(6));
+    }
+  }
+  return shown;
+}
+
+TEST_F(TestControlsWin32, SaveThatFailsNamesTheFileAndTheSystemsReason) {
+  const fs::path main = scratch_.path() / "default.cfg";
+  SetFileAttributesW(main.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(SETUP_SaveConfigOrReport());
+  SetFileAttributesW(main.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ErrorWindows(),
+            std::vector<std::string>{"Failed to save the settings:\ndefault.cfg\nAccess denied."});
+  EXPECT_EQ(ReadBytes(main), kMainText);
+  // The other file was saved.
+  EXPECT_NE(ReadBytes(scratch_.path() / "quince-murk.cfg"), kExtraText);
+
+  UI_StandinLog().clear();
+  EXPECT_TRUE(SETUP_SaveConfigOrReport());
+  EXPECT_TRUE(ErrorWindows().empty());
+}
+
+TEST_F(TestControlsWin32, GameThatCannotStartIsReportedAndTheScreenStays) {
+  SETUP_SetGame(SETUP_GameTable()[1]);  // Veyloth's executable is not beside the test program
+  SETUP_RunLaunchAndExit(SETUP_NewLaunch());
+  // A path longer than the window's lines is broken; the text is compared without line ends.
+  std::vector<std::string> shown = ErrorWindows();
+  for (std::string& text : shown) {
+    std::erase(text, '\n');
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"Failed to start the game:" + OwnDirectory() +
+                                            "\\quince-veyloth.exeFile not found."});
+  const std::vector<std::string>& log = UI_StandinLog();
+  EXPECT_EQ(std::find(log.begin(), log.end(), "shut down screen"), log.end());
+  EXPECT_FALSE(fs::exists(ResponseFile()));
+
+  UI_StandinLog().clear();
+  SETUP_TestControls();
+  EXPECT_EQ(ErrorWindows().size(), 1u);
+}
+
+// The death test runs in a process of its own, with its own scratch folder: only its end is seen.
+// A game that did not start would return from the call, which fails the test.
+TEST_F(TestControlsWin32, LaunchThatStartsTheGameEndsTheToolWithZero) {
+  PLATFORM_SetEnvironment("QUINCE_STANDIN_STATUS", "9");
+  EXPECT_EXIT(SETUP_RunLaunchAndExit(SETUP_NewLaunch()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(TestControlsWin32, TestActionIsKeyTAndStartsTheGame) {
   UiWindowAction* action = SETUP_TestControlsAction();
   EXPECT_EQ(action->key, 't');

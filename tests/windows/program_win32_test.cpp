@@ -155,6 +155,8 @@ TEST(ProgramResources, ManifestAsksForDpiAwarenessUtf8AndCommonControls) {
       "PerMonitorV2, PerMonitor</dpiAwareness>",
       "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"
       "</activeCodePage>",
+      "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+      "</longPathAware>",
       "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
       "<requestedExecutionLevel level=\"asInvoker\"",
   };

@@ -1,5 +1,5 @@
-// Stand-in for the desktop: message boxes, the desktop redraw and actions with their handlers,
-// recorded in a log instead of drawn.
+// Stand-in for the desktop: message boxes, the error window, the desktop redraw, the screen's
+// shut-down and actions with their handlers, recorded in a log instead of drawn.
 #include "ui_standin.h"
 
 #include <cstdarg>
@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "ui/desktop.h"
+#include "ui/label.h"
+#include "ui/screen.h"
+#include "ui/table.h"
 #include "ui/widget.h"
 #include "ui/window.h"
 
@@ -72,4 +75,33 @@ void UI_Emit(UiWidget* widget, const char* signal_name) {
       handler.function(widget, handler.user_data);
     }
   }
+}
+
+UiWindow* UI_NewWindow(const char* title) {
+  auto* window = new UiWindow();
+  if (title != nullptr) {
+    window->title = title;
+  }
+  UI_StandinLog().push_back(std::string("window ") + window->title.value_or(""));
+  return window;
+}
+
+UiLabel* UI_NewLabel(const char* text) {
+  auto* label = new UiLabel();
+  label->text = text;
+  UI_StandinLog().push_back(std::string("label ") + text);
+  return label;
+}
+
+// The stand-in's windows own nothing: their widgets are left to the end of the test program.
+void UI_TableAdd(UiTable* /*table*/, UiWidget* /*cell*/) {}
+
+void UI_WindowSetAction(UiWindow* /*window*/, int /*slot*/, UiWindowAction* /*action*/) {}
+
+UiWindowAction* UI_CloseAction(UiWindow* /*window*/) {
+  return UI_NewAction(27, "Close");
+}
+
+void UI_ShutdownScreen() {
+  UI_StandinLog().push_back("shut down screen");
 }

@@ -1,6 +1,8 @@
 """Save and launch in the Windows program: both files are saved, the stand-in game beside the
 tool is started with "@" and the response file in TEMP holding the tool's own arguments, and
-the response file is gone afterwards."""
+the response file is gone afterwards. A game missing from beside the tool is reported in an
+"Error" window, and the tool stays."""
+import harness
 import wine
 
 LAUNCH = "Save parameters and launch Ulvar"
@@ -30,12 +32,22 @@ def test_save_and_launch_runs_the_game_beside_the_tool_with_the_response_file(sa
     assert sandbox.temp_files() == []
 
 
-def test_game_that_is_missing_leaves_no_response_file(sandbox):
+def test_game_that_is_missing_is_reported_and_leaves_no_response_file(sandbox):
     sandbox.remove_game("quince-ulvar")
     tool = sandbox.start(*ARGS)
     tool.wait_text("Main Menu")
     tool.click_text(LAUNCH)
-    assert tool.wait_exit() == 0
+    screen = tool.wait_text("Failed to start the game:")
+    text = "\n".join(harness.window_rows(screen, "Error"))
+    game = wine.windows_path(sandbox.bin) + "\\quince-ulvar.exe"
+    assert game in text.replace("\n", ""), screen
+    assert "File not found." in text, screen
+    assert tool.running()
     assert sandbox.standin_runs() == []
     assert sandbox.work_files() == CONFIGS
     assert sandbox.temp_files() == []
+    tool.key("Escape")
+    tool.wait_gone("Failed to start the game:")
+    tool.key("Escape")
+    tool.click_text("  No   ")
+    assert tool.wait_exit() == 0
