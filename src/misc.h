@@ -67,7 +67,8 @@ long M_OpenFileLength(std::FILE* file);
 bool M_SaveBuffer(const std::string& path, const void* bytes, std::size_t length);
 // Creates one directory; false when it failed (for instance because it exists).
 bool M_CreateDirectory(const std::string& path);
-// The directory named by "TEMP" (or "." when unset), a separator, and `file_name`.
+// The temporary directory (TEMP; on Linux TMPDIR when TEMP is unset or empty; else "."), a
+// separator, and `file_name`.
 std::string M_TempPath(std::string_view file_name);
 // `path` if it exists, else the first existing variant of its file name in lower case, upper
 // case, upper case with a lower-case extension, or capitalised; none when no variant exists.

@@ -141,7 +141,9 @@ std::optional<std::string> PLATFORM_ExecutableDirectory() {
 }
 
 std::string PLATFORM_TempDirectory() {
-  return PLATFORM_GetEnvironment("TEMP").value_or(".");
+  // An empty TEMP would put the files at the root of the current drive: it counts as unset.
+  const std::optional<std::string> temp = PLATFORM_GetEnvironment("TEMP");
+  return temp && !temp->empty() ? *temp : ".";
 }
 
 std::string PLATFORM_SystemTempDirectory() {
