@@ -5,6 +5,7 @@
 
 #include "keycodes.h"
 #include "ui/draw.h"
+#include "ui/pad_navigation.h"
 #include "ui/screen.h"
 #include "ui/utf8.h"
 #include "ui/window.h"
@@ -65,6 +66,7 @@ void StartCapture(UiMouseButtonInput* input) {
   input->check_conflicts = UI_ModifierDown(UI_MODIFIER_SHIFT) ? 0 : 1;
   UiWindow* prompt = UI_MessageBox(nullptr, "Press the new mouse button...");
   UI_WindowClickHook(prompt, CaptureButton, input);
+  UI_PadQuietWhileOpen(prompt);
 }
 
 int MouseInputKey(UiMouseButtonInput* input, int key) {

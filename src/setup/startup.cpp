@@ -121,6 +121,7 @@ void SETUP_InitGUI() {
   }
   SETUP_SetIcon();
   SETUP_SetTitle();
+  SETUP_StartPadNavigation();
 }
 
 void SETUP_SetTitle() {
