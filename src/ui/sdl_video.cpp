@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 
 #include "sdl_owners.h"
@@ -110,6 +111,9 @@ UiRect UI_VideoFit(UiSize outer, UiSize inner) {
   } else {
     fit.width = static_cast<int>(int64_t{inner.width} * outer.height / inner.height);
   }
+  // A sliver of a window still shows a pixel of the picture, and the mouse never divides by 0.
+  fit.width = std::max(fit.width, 1);
+  fit.height = std::max(fit.height, 1);
   fit.x = (outer.width - fit.width) / 2;
   fit.y = (outer.height - fit.height) / 2;
   return fit;
