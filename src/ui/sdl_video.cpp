@@ -89,6 +89,11 @@ void Present() {
     // A window manager may give the window another size than the one asked for (full screen, a
     // tiling layout, a television's compositor): the picture then fills it as far as it can.
     const UiRect fit = UI_VideoFit(output, {surface->w, surface->h});
+    // Whole multiples keep every glyph's pixels sharp; any other factor is smoothed, so that
+    // rows and columns do not come out of uneven widths.
+    const bool whole = fit.width % surface->w == 0 && fit.height % surface->h == 0 &&
+                       fit.width / surface->w == fit.height / surface->h;
+    SDL_SetTextureScaleMode(texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     const SDL_Rect target = {fit.x, fit.y, fit.width, fit.height};
     SDL_RenderCopy(renderer, texture, nullptr, &target);
   }
