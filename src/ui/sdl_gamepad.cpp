@@ -23,9 +23,43 @@ namespace {
 constexpr int kStickPress = 16384;
 constexpr int kStickRelease = 8192;
 
+// A reference on SDL's game-controller subsystem, given back when its holder goes (a test's
+// reset of the module state included).
+class ControllerSubsystem {
+ public:
+  ControllerSubsystem() = default;
+  ~ControllerSubsystem() { Release(); }
+  ControllerSubsystem(ControllerSubsystem&& other) noexcept
+      : held_(std::exchange(other.held_, false)) {}
+  ControllerSubsystem& operator=(ControllerSubsystem&& other) noexcept {
+    if (this != &other) {
+      Release();
+      held_ = std::exchange(other.held_, false);
+    }
+    return *this;
+  }
+  ControllerSubsystem(const ControllerSubsystem&) = delete;
+  ControllerSubsystem& operator=(const ControllerSubsystem&) = delete;
+
+  bool Take() {
+    held_ = held_ || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    return held_;
+  }
+  void Release() {
+    if (std::exchange(held_, false)) {
+      SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+  }
+  explicit operator bool() const { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
 struct GamepadState {
   int event_requests = 0;
-  bool nav_running = false;
+  // Declared before the controller, so that the controller is closed first.
+  ControllerSubsystem nav_running;
   SdlGameController nav_controller;
   SDL_JoystickID nav_instance = -1;
   int stick_x = 0;  // -1, 0 or 1: the direction the left stick holds
@@ -130,7 +164,7 @@ void UI_GamepadStop() {
 void UI_GamepadEvents(bool enabled) {
   GamepadState& state = State();
   state.event_requests = enabled ? state.event_requests + 1 : std::max(0, state.event_requests - 1);
-  const bool flowing = enabled || state.event_requests > 0 || state.nav_running;
+  const bool flowing = enabled || state.event_requests > 0 || UI_PadNavRunning();
   SDL_JoystickEventState(flowing ? SDL_ENABLE : SDL_DISABLE);
 }
 
@@ -349,14 +383,13 @@ bool UI_PadNavStart(const char* user_mapping_file) {
   if (state.nav_running) {
     return true;
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+  if (!state.nav_running.Take()) {
     return false;
   }
   // A missing or unreadable file leaves SDL's own mappings and SDL_GAMECONTROLLERCONFIG's.
   if (user_mapping_file != nullptr) {
     SDL_GameControllerAddMappingsFromFile(user_mapping_file);
   }
-  state.nav_running = true;
   SDL_JoystickEventState(SDL_ENABLE);
   OpenFirstMappedController();
   return true;
@@ -369,12 +402,11 @@ void UI_PadNavStop() {
   }
   state.nav_controller.reset();
   state.nav_instance = -1;
-  state.nav_running = false;
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  state.nav_running.Release();
 }
 
 bool UI_PadNavRunning() {
-  return State().nav_running;
+  return static_cast<bool>(State().nav_running);
 }
 
 bool UI_PadNavConnected() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <utility>
 
 #include "keycodes.h"
 #include "state_reset.h"
@@ -24,13 +25,41 @@ constexpr int kMouseButtonLimit = 16;
 constexpr Uint32 kPadRepeatDelayMs = 400;
 constexpr Uint32 kPadRepeatIntervalMs = 80;
 
+// The timer that repeats a held pad direction, removed when its holder goes (a test's reset of
+// the module state included), so that no repeat outlives its hold.
+class RepeatTimer {
+ public:
+  RepeatTimer() = default;
+  explicit RepeatTimer(SDL_TimerID id) : id_(id) {}
+  ~RepeatTimer() { reset(); }
+  RepeatTimer(RepeatTimer&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+  RepeatTimer& operator=(RepeatTimer&& other) noexcept {
+    if (this != &other) {
+      reset();
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+  RepeatTimer(const RepeatTimer&) = delete;
+  RepeatTimer& operator=(const RepeatTimer&) = delete;
+
+  void reset() {
+    if (id_ != 0) {
+      SDL_RemoveTimer(std::exchange(id_, 0));
+    }
+  }
+
+ private:
+  SDL_TimerID id_ = 0;
+};
+
 struct InputState {
   int mouse_column = -1;
   int mouse_row = -1;
   // The arrow key a pad direction holds down (0: none), and the timer that repeats it. The
   // generation tells a repeat of the present hold from one queued before it ended.
   int pad_held_key = 0;
-  SDL_TimerID pad_timer = 0;
+  RepeatTimer pad_timer;
   int pad_generation = 0;
 };
 
@@ -135,10 +164,7 @@ Uint32 PadRepeat(Uint32, void* param) {
 
 void StopPadRepeat() {
   InputState& input = Input();
-  if (input.pad_timer != 0) {
-    SDL_RemoveTimer(input.pad_timer);
-    input.pad_timer = 0;
-  }
+  input.pad_timer.reset();
   input.pad_held_key = 0;
   ++input.pad_generation;
 }
@@ -152,8 +178,8 @@ void StartPadRepeat(int key) {
   InputState& input = Input();
   input.pad_held_key = key;
   if (pad_repeat_type.load() != 0) {
-    input.pad_timer = SDL_AddTimer(kPadRepeatDelayMs, PadRepeat,
-                                   reinterpret_cast<void*>(intptr_t{input.pad_generation}));
+    input.pad_timer = RepeatTimer(SDL_AddTimer(
+        kPadRepeatDelayMs, PadRepeat, reinterpret_cast<void*>(intptr_t{input.pad_generation})));
   }
 }
 

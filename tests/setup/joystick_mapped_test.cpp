@@ -368,6 +368,8 @@ TEST_F(MappedPadTest, APadAloneGoesFromTheMenuIntoTheGamepadWindowAndSavesOnQuit
   const std::filesystem::path sandbox_dir = std::getenv("QUINCE_PAD_TEST_DIR");
   SDL_setenv("XDG_DATA_HOME", (sandbox_dir / "userdata").c_str(), 1);
   ChooseGame("murk");
+  // The default name is drawn at random, and the child draws its own.
+  CFG_SetValue("player_name", "\"Couch Player\"");
   const std::string name = "Quince Couch Pad";
   SETUP_StartPadNavigation();
   vpad::Pad& pad = Attach(name, vpad::Mapping::kAdded);
