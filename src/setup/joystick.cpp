@@ -45,6 +45,7 @@ struct JoystickPage {
   // the list, one plugged in joins it.
   std::vector<UiGamepad> all_joysticks;
   int calibrate_button = -1;
+  UiWindow* config_window = nullptr;
   UiButton* joystick_button = nullptr;
   UiJoystickAxis* x_axis_widget = nullptr;
   UiJoystickAxis* y_axis_widget = nullptr;
@@ -172,13 +173,28 @@ void FollowChoiceDevices(const UiGamepadChange& change) {
 
 // Any pad coming or going: the chosen one is looked for again (its index may have moved), and
 // the controller button says what is there now.
+bool ChosenDevicePresent() {
+  UiGamepadGuid guid;
+  return Variables().use_joystick != 0 && StoredGuid(&guid) &&
+         DeviceHasGuid(Variables().joystick_index, guid);
+}
+
 void DevicesChanged(const UiGamepadChange& change, void*) {
   if (Page().calibration_window != nullptr) {
     FollowChoiceDevices(change);
+    return;
   }
-  if (Page().joystick_button != nullptr && Page().calibration_window == nullptr) {
-    SETUP_FindJoystickDevice();
-    UpdateJoystickButton();
+  if (Page().config_window == nullptr) {
+    return;
+  }
+  SETUP_FindJoystickDevice();
+  UpdateJoystickButton();
+  // A calibration or a button capture above the window would wait on a pad that is gone: it
+  // ends (its own clean-up releases the pad), and the window's controller row says why.
+  if (!change.added && !ChosenDevicePresent()) {
+    while (UI_TopWindow() != nullptr && UI_TopWindow() != Page().config_window) {
+      UI_WindowClose(UI_TopWindow());
+    }
   }
 }
 
@@ -273,6 +289,7 @@ void AddButtonRows(UiTable* table) {
 
 // The window's widgets go with it; the page must not reach them afterwards.
 void ConfigWindowClosed(UiWidget*, void*) {
+  Page().config_window = nullptr;
   Page().joystick_button = nullptr;
   Page().x_axis_widget = nullptr;
   Page().y_axis_widget = nullptr;
@@ -363,6 +380,7 @@ void SETUP_ConfigJoystick() {
 
   UI_Connect(Page().joystick_button, "pressed", ChooseController, nullptr);
   UI_Connect(window, "closed", ConfigWindowClosed, nullptr);
+  Page().config_window = window;
   UI_WindowSetAction(window, UI_ACTION_CENTRE, SETUP_TestControlsAction());
 
   if (StartSubsystem()) {

@@ -231,16 +231,16 @@ void UI_GamepadSetChangeHook(UiGamepadChangeHook hook, void* user_data) {
   state.seen_devices = DevicesNow();
 }
 
-void UI_GamepadPollChanges() {
+bool UI_GamepadPollChanges() {
   GamepadState& state = State();
   if (state.change_hook == nullptr) {
-    return;
+    return false;
   }
   // SDL's own device events are off while no page asks for events, so the list is compared
   // instead; SDL updates it whenever it reads its events.
   const std::vector<SDL_JoystickID> now = DevicesNow();
   if (now == state.seen_devices) {
-    return;
+    return false;
   }
   const std::vector<SDL_JoystickID> before = std::exchange(state.seen_devices, now);
   const auto contains = [](const std::vector<SDL_JoystickID>& list, SDL_JoystickID id) {
@@ -256,6 +256,7 @@ void UI_GamepadPollChanges() {
       state.change_hook(UiGamepadChange{true, static_cast<int>(i), now[i]}, state.change_data);
     }
   }
+  return true;
 }
 
 namespace {

@@ -90,11 +90,13 @@ struct UiGamepadChange {
   int index;         // added: the device index
   int32_t instance;  // removed: the number it had in its events
 };
-// Called once for every device plugged in or pulled out since the hook was set (from UI_ReadKey,
-// before any event filter, whether or not SDL delivers device events); none removes it.
+// Called once for every device plugged in or pulled out since the hook was set, whether or not
+// SDL delivers device events; none removes it. UI_GamepadPollChanges calls it (UI_ReadKey does,
+// between events) and tells whether it did: the hook may have closed windows and their event
+// filter.
 using UiGamepadChangeHook = void (*)(const UiGamepadChange& change, void* user_data);
 void UI_GamepadSetChangeHook(UiGamepadChangeHook hook, void* user_data);
-void UI_GamepadPollChanges();
+bool UI_GamepadPollChanges();
 
 // Where SDL's game-controller mapping puts one of the standard controls on the raw device.
 struct UiPadBind {

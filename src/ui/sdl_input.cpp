@@ -279,10 +279,17 @@ std::optional<int> TranslateEvent(UiInputMode mode, const SDL_Event& event) {
 
 int UI_InputReadKey(UiInputMode mode, UiEventFilter filter, void* filter_data) {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  for (;;) {
+    // A pad plugged in or pulled out may close a capture and its filter: the next read, with
+    // the filter as it is then, takes the next event.
+    if (UI_GamepadPollChanges()) {
+      return KC_NONE;
+    }
+    if (SDL_PollEvent(&event) == 0) {
+      break;
+    }
     UI_VideoNoteEvent(event);
     UI_GamepadNoteEvent(event);
-    UI_GamepadPollChanges();
     if (UI_PadNavTakeTwin(event)) {
       continue;
     }
@@ -296,7 +303,10 @@ int UI_InputReadKey(UiInputMode mode, UiEventFilter filter, void* filter_data) {
       return *key;
     }
   }
-  UI_GamepadPollChanges();
+  // SDL looked at its devices while it read the queue.
+  if (UI_GamepadPollChanges()) {
+    return KC_NONE;
+  }
   UI_PadNavForgetTwin();
   return KC_NO_EVENT;
 }

@@ -18,6 +18,8 @@
 #include "keycodes.h"
 #include "menu_fixture.h"
 #include "setup/joystick.h"
+#include "setup/joystick_axis.h"
+#include "setup/joystick_button.h"
 #include "support/captured_output.h"
 #include "support/headless.h"
 #include "support/virtual_controller.h"
@@ -320,6 +322,43 @@ TEST_F(MappedPadTest, TheWindowSaysWhenItsPadIsPulledOutAndFindsItAgain) {
   vpad::Pad& back = Attach(kKnownXbox, vpad::Mapping::kNone);
   EXPECT_EQ(ControllerButton(window)->label, kKnownXbox);
   EXPECT_EQ(vars.joystick_index, back.Index());
+}
+
+TEST_F(MappedPadTest, ACaptureOnAPadPulledOutEndsAndTheWindowSaysSo) {
+  enum class Capture { kAxis, kButton };
+  for (Capture capture : {Capture::kAxis, Capture::kButton}) {
+    SCOPED_TRACE(capture == Capture::kAxis ? "axis calibration" : "button capture");
+    ChooseGame("murk");
+    vpad::Pad& pad = Attach(kKnownXbox, vpad::Mapping::kNone);
+    JoystickVariables& vars = SETUP_JoystickVariables();
+    vars.use_joystick = 1;
+    vars.joystick_guid = pad.Guid();
+    vars.joystick_index = pad.Index();
+    const int32_t fire_before = CTL_Controls().joyb_fire;
+    SETUP_ConfigJoystick();
+    UiWindow* window = UI_TopWindow();
+    if (capture == Capture::kAxis) {
+      UI_CalibrateJoystickAxis(rows::All<UiJoystickAxis>(window).front(), 0, nullptr);
+    } else {
+      UiJoystickButtonInput* fire = rows::All<UiJoystickButtonInput>(window).front();
+      ASSERT_TRUE(UI_TableSelect(window, fire));
+      rows::Press(KC_ENTER);
+    }
+    ASSERT_NE(UI_TopWindow(), window) << "the capture is open";
+
+    Detach(pad);
+    EXPECT_EQ(UI_TopWindow(), window) << "the capture ended with its pad";
+    EXPECT_EQ(ControllerButton(window)->label, "Not found (device disconnected?)");
+    EXPECT_EQ(CTL_Controls().joyb_fire, fire_before);
+    // The capture's own clean-up ran: no filter is left to take the next events.
+    vpad::Pad& other = Attach("Quince Other Pad", vpad::Mapping::kNone);
+    Tap(other, 0);
+    EXPECT_EQ(UI_TopWindow(), window);
+    EXPECT_EQ(CTL_Controls().joyb_fire, fire_before);
+    UI_ResetDesktop();
+    pads_.clear();
+    STATE_ResetAll();
+  }
 }
 
 // The user's road with a pad alone, through the real main loop: the main menu, down to the
