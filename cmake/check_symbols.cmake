@@ -81,7 +81,7 @@ list(REMOVE_ITEM missing ${toolchain_symbols})
 # A sanitized or fuzzing build's instrumentation calls the sanitizers' run time, which the
 # compiler links into every program of that build, and names the bounds of its coverage
 # sections, which the linker defines.
-list(FILTER missing EXCLUDE REGEX "^__(asan|ubsan|lsan|sanitizer|sancov)_")
+list(FILTER missing EXCLUDE REGEX "^__(asan|ubsan|lsan|tsan|sanitizer|sancov)_")
 list(FILTER missing EXCLUDE REGEX "^__(start|stop)___sancov_")
 
 if(missing)

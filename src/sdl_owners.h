@@ -44,3 +44,4 @@ using SdlRenderer = SdlOwner<SDL_Renderer, SDL_DestroyRenderer>;
 using SdlSurface = SdlOwner<SDL_Surface, SDL_FreeSurface>;
 using SdlTexture = SdlOwner<SDL_Texture, SDL_DestroyTexture>;
 using SdlJoystick = SdlOwner<SDL_Joystick, SDL_JoystickClose>;
+using SdlGameController = SdlOwner<SDL_GameController, SDL_GameControllerClose>;

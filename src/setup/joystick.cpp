@@ -15,57 +15,70 @@
 #include "setup/joystick_button.h"
 #include "setup/known_controllers.h"
 #include "setup/launch.h"
+#include "setup/mapped_controller.h"
 #include "state_reset.h"
+#include "system.h"
 #include "ui/basic_widgets.h"
+#include "ui/desktop.h"
+#include "ui/pad_navigation.h"
 #include "ui/screen.h"
+#include "ui/sdl_gamepad.h"
 #include "ui/table.h"
 #include "ui/window.h"
 
 namespace {
 
-JoystickVariables joystick;
-// The configuration store keeps pointers into the variables, so a reset assigns in place.
-[[maybe_unused]] const bool kResetRegistered =
-    STATE_RegisterReset(ResetOrder::kSetup, [] { joystick = JoystickVariables{}; });
+// The configuration store keeps pointers into the variables; the module state's reset assigns
+// in place, so they stay valid.
+JoystickVariables& Variables() {
+  return STATE_Module<JoystickVariables, ResetOrder::kSetup>();
+}
 
 // joyb_speed at this value or above means "always run": the window then offers no Speed button.
 constexpr int32_t kAlwaysRunSpeed = 20;
 
 struct JoystickPage {
   bool started_subsystem = false;
-  // Opened while a controller is being chosen; entry i is device i.
+  // The configuration window keeps the subsystem while it is open, so that a pad plugged in or
+  // pulled out shows at once.
+  bool window_holds_subsystem = false;
+  // Opened while a controller is being chosen, in the order they came; a pad pulled out leaves
+  // the list, one plugged in joins it.
   std::vector<UiGamepad> all_joysticks;
   int calibrate_button = -1;
+  UiWindow* config_window = nullptr;
   UiButton* joystick_button = nullptr;
   UiJoystickAxis* x_axis_widget = nullptr;
   UiJoystickAxis* y_axis_widget = nullptr;
   UiWindow* calibration_window = nullptr;
 };
 
-JoystickPage page;
+JoystickPage& Page() {
+  return STATE_Module<JoystickPage, ResetOrder::kSetup>();
+}
 
 bool StartSubsystem() {
-  if (!page.started_subsystem) {
+  if (!Page().started_subsystem) {
     if (!UI_GamepadStart()) {
       return false;
     }
-    page.started_subsystem = true;
+    Page().started_subsystem = true;
   }
   return true;
 }
 
 void StopSubsystem() {
-  if (page.started_subsystem) {
+  if (Page().started_subsystem) {
     UI_GamepadStop();
-    page.started_subsystem = false;
+    Page().started_subsystem = false;
   }
 }
 
 bool StoredGuid(UiGamepadGuid* guid) {
-  if (joystick.joystick_guid.value_or("").empty()) {
+  if (Variables().joystick_guid.value_or("").empty()) {
     return false;
   }
-  *guid = UI_GamepadGuidFromString(*joystick.joystick_guid);
+  *guid = UI_GamepadGuidFromString(*Variables().joystick_guid);
   return true;
 }
 
@@ -74,48 +87,54 @@ bool DeviceHasGuid(int index, const UiGamepadGuid& guid) {
 }
 
 void UpdateJoystickButton() {
-  if (page.joystick_button != nullptr) {
-    UI_SetButtonLabel(page.joystick_button, SETUP_JoystickControllerLabel().c_str());
+  if (Page().joystick_button != nullptr) {
+    UI_SetButtonLabel(Page().joystick_button, SETUP_JoystickControllerLabel().c_str());
   }
 }
 
-// The printed lines ask the user for details of controllers that the table does not know yet.
-const KnownController* MatchKnownController(const UiGamepad& device) {
+// The printed lines ask the user for details of controllers that neither the table nor SDL's
+// mappings know yet.
+void ReportUnknownController(const UiGamepad& device) {
   const char* name = device.Name();
-  const int axes = device.Axes();
-  const int buttons = device.Buttons();
-  const int hats = device.Hats();
-  const KnownController* known = SETUP_FindKnownController(name, axes, buttons, hats);
-  if (known == nullptr) {
-    std::printf("Unknown joystick '%s' with %i axes, %i buttons, %i hats\n",
-                name != nullptr ? name : "", axes, buttons, hats);
-    std::printf("Please consider sending in details about your gamepad!\n");
-  }
-  return known;
+  std::printf("Unknown joystick '%s' with %i axes, %i buttons, %i hats\n",
+              name != nullptr ? name : "", device.Axes(), device.Buttons(), device.Hats());
+  std::printf("Please consider sending in details about your gamepad!\n");
+}
+
+const KnownController* MatchKnownController(const UiGamepad& device) {
+  return SETUP_FindKnownController(device.Name(), device.Axes(), device.Buttons(), device.Hats());
 }
 
 void CalibrateTurnAxis() {
-  if (page.x_axis_widget != nullptr) {
-    UI_CalibrateJoystickAxis(page.x_axis_widget, page.calibrate_button, nullptr);
+  if (Page().x_axis_widget != nullptr) {
+    UI_CalibrateJoystickAxis(Page().x_axis_widget, Page().calibrate_button, nullptr);
   }
 }
 
-void ChooseDevice(int index, int button) {
-  const UiGamepad& device = page.all_joysticks[static_cast<std::size_t>(index)];
-  joystick.joystick_guid = UI_GamepadGuidString(device.Guid());
-  joystick.joystick_index = index;
-  joystick.use_joystick = 1;
-  page.calibrate_button = button;
+// The known table first; then SDL's mapping, which sets the pad up in one step; else the
+// calibration.
+void ChooseDevice(const UiGamepad& device, int button) {
+  const int index = UI_GamepadIndexOfInstance(device.InstanceId());
+  Variables().joystick_guid = UI_GamepadGuidString(device.Guid());
+  Variables().joystick_index = index;
+  Variables().use_joystick = 1;
+  Page().calibrate_button = button;
 
   if (const KnownController* known = MatchKnownController(device)) {
     SETUP_ApplyKnownController(*known);
-    UI_WindowClose(page.calibration_window);
+    UI_WindowClose(Page().calibration_window);
     return;
   }
+  if (const std::optional<UiPadLayout> layout = UI_GamepadMappedLayout(index)) {
+    SETUP_ApplyControllerSettings(SETUP_MappedControllerSettings(*layout).data());
+    UI_WindowClose(Page().calibration_window);
+    return;
+  }
+  ReportUnknownController(device);
   // Closing releases the opened devices; the calibration opens the chosen one again.
-  UI_WindowClose(page.calibration_window);
-  if (page.y_axis_widget != nullptr) {
-    UI_CalibrateJoystickAxis(page.y_axis_widget, page.calibrate_button, CalibrateTurnAxis);
+  UI_WindowClose(Page().calibration_window);
+  if (Page().y_axis_widget != nullptr) {
+    UI_CalibrateJoystickAxis(Page().y_axis_widget, Page().calibrate_button, CalibrateTurnAxis);
   }
 }
 
@@ -124,46 +143,98 @@ int ChoiceFilter(SDL_Event* event, void*) {
   if (!press) {
     return 0;
   }
-  for (std::size_t i = 0; i < page.all_joysticks.size(); ++i) {
-    const UiGamepad& device = page.all_joysticks[i];
+  for (const UiGamepad& device : Page().all_joysticks) {
     if (device && device.InstanceId() == press->instance) {
-      ChooseDevice(static_cast<int>(i), press->button);
+      ChooseDevice(device, press->button);
       return 1;
     }
   }
   return 0;
 }
 
+// During the choice a pad plugged in is opened (once) and one pulled out is let go; the others
+// keep their place.
+void FollowChoiceDevices(const UiGamepadChange& change) {
+  std::vector<UiGamepad>& opened = Page().all_joysticks;
+  if (!change.added) {
+    std::erase_if(opened, [&](const UiGamepad& d) { return d.InstanceId() == change.instance; });
+    return;
+  }
+  const int32_t instance = UI_GamepadDeviceInstance(change.index);
+  for (const UiGamepad& device : opened) {
+    if (device && device.InstanceId() == instance) {
+      return;
+    }
+  }
+  UiGamepad device(change.index);
+  if (device) {
+    opened.push_back(std::move(device));
+  }
+}
+
+// Any pad coming or going: the chosen one is looked for again (its index may have moved), and
+// the controller button says what is there now.
+bool ChosenDevicePresent() {
+  UiGamepadGuid guid;
+  return Variables().use_joystick != 0 && StoredGuid(&guid) &&
+         DeviceHasGuid(Variables().joystick_index, guid);
+}
+
+void DevicesChanged(const UiGamepadChange& change, void*) {
+  if (Page().calibration_window != nullptr) {
+    FollowChoiceDevices(change);
+    return;
+  }
+  if (Page().config_window == nullptr) {
+    return;
+  }
+  SETUP_FindJoystickDevice();
+  UpdateJoystickButton();
+  // A calibration or a button capture above the window would wait on a pad that is gone: it
+  // ends (its own clean-up releases the pad), and the window's controller row says why.
+  if (!change.added && !ChosenDevicePresent()) {
+    while (UI_TopWindow() != nullptr && UI_TopWindow() != Page().config_window) {
+      UI_WindowClose(UI_TopWindow());
+    }
+  }
+}
+
 void ChoiceClosed(UiWidget*, void*) {
   UI_SetEventFilter(nullptr, nullptr);
   UpdateJoystickButton();
-  page.all_joysticks.clear();
+  Page().all_joysticks.clear();
   UI_GamepadEvents(false);
   StopSubsystem();
-  page.calibration_window = nullptr;
+  Page().calibration_window = nullptr;
+  if (!Page().window_holds_subsystem) {
+    UI_GamepadSetChangeHook(nullptr, nullptr);
+  }
 }
 
 bool OpenAllJoysticks() {
-  page.all_joysticks.clear();
+  Page().all_joysticks.clear();
   bool any = false;
   const int count = UI_GamepadCount();
   for (int i = 0; i < count; ++i) {
-    page.all_joysticks.emplace_back(i);
-    any = any || static_cast<bool>(page.all_joysticks.back());
+    UiGamepad device(i);
+    if (device) {
+      Page().all_joysticks.push_back(std::move(device));
+      any = true;
+    }
   }
   return any;
 }
 
 void ChooseController(UiWidget*, void*) {
   if (!StartSubsystem() || !OpenAllJoysticks()) {
-    page.all_joysticks.clear();
+    Page().all_joysticks.clear();
     UI_MessageBox(nullptr,
                   "No gamepads or joysticks could be found.\n\n"
                   "Try configuring your controller from within\n"
                   "your OS first. Maybe you need to install\n"
                   "some drivers or otherwise configure it.");
-    joystick.use_joystick = 0;
-    joystick.joystick_index = -1;
+    Variables().use_joystick = 0;
+    Variables().joystick_index = -1;
     UpdateJoystickButton();
     StopSubsystem();
     return;
@@ -177,13 +248,14 @@ void ChooseController(UiWidget*, void*) {
   UI_WindowSetAction(window, UI_ACTION_LEFT, nullptr);
   UI_WindowSetAction(window, UI_ACTION_CENTRE, UI_AbortAction(window));
   UI_WindowSetAction(window, UI_ACTION_RIGHT, nullptr);
-  page.calibration_window = window;
+  Page().calibration_window = window;
+  UI_GamepadSetChangeHook(DevicesChanged, nullptr);
 
   UI_SetEventFilter(ChoiceFilter, nullptr);
   UI_Connect(window, "closed", ChoiceClosed, nullptr);
   // Until a button is pressed no controller is chosen, so aborting leaves none.
-  joystick.use_joystick = 0;
-  joystick.joystick_index = -1;
+  Variables().use_joystick = 0;
+  Variables().joystick_index = -1;
 }
 
 void AddAxisRow(UiTable* table, const char* text, UiJoystickAxis* axis) {
@@ -218,45 +290,51 @@ void AddButtonRows(UiTable* table) {
 
 // The window's widgets go with it; the page must not reach them afterwards.
 void ConfigWindowClosed(UiWidget*, void*) {
-  page.joystick_button = nullptr;
-  page.x_axis_widget = nullptr;
-  page.y_axis_widget = nullptr;
+  Page().config_window = nullptr;
+  Page().joystick_button = nullptr;
+  Page().x_axis_widget = nullptr;
+  Page().y_axis_widget = nullptr;
+  if (Page().window_holds_subsystem) {
+    UI_GamepadSetChangeHook(nullptr, nullptr);
+    UI_GamepadStop();
+    Page().window_holds_subsystem = false;
+  }
 }
 
 }  // namespace
 
 JoystickVariables& SETUP_JoystickVariables() {
-  return joystick;
+  return Variables();
 }
 
 void SETUP_BindJoystickVariables() {
-  CFG_BindInt("use_joystick", &joystick.use_joystick);
-  CFG_BindString("joystick_guid", &joystick.joystick_guid);
-  CFG_BindInt("joystick_index", &joystick.joystick_index);
-  CFG_BindInt("joystick_x_axis", &joystick.joystick_x_axis);
-  CFG_BindInt("joystick_y_axis", &joystick.joystick_y_axis);
-  CFG_BindInt("joystick_strafe_axis", &joystick.joystick_strafe_axis);
-  CFG_BindInt("joystick_x_invert", &joystick.joystick_x_invert);
-  CFG_BindInt("joystick_y_invert", &joystick.joystick_y_invert);
-  CFG_BindInt("joystick_strafe_invert", &joystick.joystick_strafe_invert);
-  CFG_BindInt("joystick_look_axis", &joystick.joystick_look_axis);
-  CFG_BindInt("joystick_look_invert", &joystick.joystick_look_invert);
+  CFG_BindInt("use_joystick", &Variables().use_joystick);
+  CFG_BindString("joystick_guid", &Variables().joystick_guid);
+  CFG_BindInt("joystick_index", &Variables().joystick_index);
+  CFG_BindInt("joystick_x_axis", &Variables().joystick_x_axis);
+  CFG_BindInt("joystick_y_axis", &Variables().joystick_y_axis);
+  CFG_BindInt("joystick_strafe_axis", &Variables().joystick_strafe_axis);
+  CFG_BindInt("joystick_x_invert", &Variables().joystick_x_invert);
+  CFG_BindInt("joystick_y_invert", &Variables().joystick_y_invert);
+  CFG_BindInt("joystick_strafe_invert", &Variables().joystick_strafe_invert);
+  CFG_BindInt("joystick_look_axis", &Variables().joystick_look_axis);
+  CFG_BindInt("joystick_look_invert", &Variables().joystick_look_invert);
 
   for (int i = 0; i < kPhysicalButtonCount; ++i) {
     const std::string name = "joystick_physical_button" + std::to_string(i);
-    CFG_BindInt(name.c_str(), &joystick.PhysicalButtonMap[i]);
+    CFG_BindInt(name.c_str(), &Variables().PhysicalButtonMap[i]);
   }
 }
 
 void SETUP_FindJoystickDevice() {
   UiGamepadGuid guid;
-  if (!StoredGuid(&guid) || DeviceHasGuid(joystick.joystick_index, guid)) {
+  if (!StoredGuid(&guid) || DeviceHasGuid(Variables().joystick_index, guid)) {
     return;
   }
   const int count = UI_GamepadCount();
   for (int i = 0; i < count; ++i) {
     if (DeviceHasGuid(i, guid)) {
-      joystick.joystick_index = i;
+      Variables().joystick_index = i;
       return;
     }
   }
@@ -264,11 +342,11 @@ void SETUP_FindJoystickDevice() {
 
 std::string SETUP_JoystickControllerLabel() {
   UiGamepadGuid guid;
-  if (joystick.use_joystick == 0 || !StoredGuid(&guid)) {
+  if (Variables().use_joystick == 0 || !StoredGuid(&guid)) {
     return "None set";
   }
-  if (DeviceHasGuid(joystick.joystick_index, guid)) {
-    const char* name = UI_GamepadDeviceName(joystick.joystick_index);
+  if (DeviceHasGuid(Variables().joystick_index, guid)) {
+    const char* name = UI_GamepadDeviceName(Variables().joystick_index);
     return name != nullptr ? name : "";
   }
   return "Not found (device disconnected?)";
@@ -280,28 +358,30 @@ void SETUP_ConfigJoystick() {
   UI_TableColumnWidths(window, 18, 10, 1, 15, 10, 0);
   UI_WindowSetHelp(window, std::string(CFG_HelpBase()) + "setup-gamepad");
 
-  page.x_axis_widget = UI_NewJoystickAxis(&joystick.joystick_x_axis, &joystick.joystick_x_invert,
-                                          JOYSTICK_AXIS_HORIZONTAL);
-  page.y_axis_widget = UI_NewJoystickAxis(&joystick.joystick_y_axis, &joystick.joystick_y_invert,
-                                          JOYSTICK_AXIS_VERTICAL);
-  page.joystick_button = UI_NewButton("");
-  UiJoystickAxis* strafe_axis = UI_NewJoystickAxis(
-      &joystick.joystick_strafe_axis, &joystick.joystick_strafe_invert, JOYSTICK_AXIS_HORIZONTAL);
+  Page().x_axis_widget = UI_NewJoystickAxis(
+      &Variables().joystick_x_axis, &Variables().joystick_x_invert, JOYSTICK_AXIS_HORIZONTAL);
+  Page().y_axis_widget = UI_NewJoystickAxis(&Variables().joystick_y_axis,
+                                            &Variables().joystick_y_invert, JOYSTICK_AXIS_VERTICAL);
+  Page().joystick_button = UI_NewButton("");
+  UiJoystickAxis* strafe_axis =
+      UI_NewJoystickAxis(&Variables().joystick_strafe_axis, &Variables().joystick_strafe_invert,
+                         JOYSTICK_AXIS_HORIZONTAL);
 
-  UI_TableAddAll(window, UI_NewLabel("Controller"), page.joystick_button, UI_CELL_SPAN_RIGHT,
+  UI_TableAddAll(window, UI_NewLabel("Controller"), Page().joystick_button, UI_CELL_SPAN_RIGHT,
                  UI_CELL_SPAN_RIGHT, UI_CELL_SPAN_RIGHT, UI_CELL_SPAN_RIGHT, nullptr);
   UI_TableAdd(window, UI_NewSeparator("Axes"));
-  AddAxisRow(window, "Forward/backward", page.y_axis_widget);
-  AddAxisRow(window, "Turn left/right", page.x_axis_widget);
+  AddAxisRow(window, "Forward/backward", Page().y_axis_widget);
+  AddAxisRow(window, "Turn left/right", Page().x_axis_widget);
   AddAxisRow(window, "Strafe left/right", strafe_axis);
   AddAxisRow(window, "Look up/down",
-             UI_NewJoystickAxis(&joystick.joystick_look_axis, &joystick.joystick_look_invert,
+             UI_NewJoystickAxis(&Variables().joystick_look_axis, &Variables().joystick_look_invert,
                                 JOYSTICK_AXIS_VERTICAL));
   UI_TableAdd(window, UI_NewSeparator("Buttons"));
   AddButtonRows(window);
 
-  UI_Connect(page.joystick_button, "pressed", ChooseController, nullptr);
+  UI_Connect(Page().joystick_button, "pressed", ChooseController, nullptr);
   UI_Connect(window, "closed", ConfigWindowClosed, nullptr);
+  Page().config_window = window;
   UI_WindowSetAction(window, UI_ACTION_CENTRE, SETUP_TestControlsAction());
 
   if (StartSubsystem()) {
@@ -309,4 +389,15 @@ void SETUP_ConfigJoystick() {
   }
   UpdateJoystickButton();
   StopSubsystem();
+  if (!Page().window_holds_subsystem && UI_GamepadStart()) {
+    Page().window_holds_subsystem = true;
+    UI_GamepadSetChangeHook(DevicesChanged, nullptr);
+  }
+}
+
+void SETUP_StartPadNavigation() {
+  // The same per-user directory as the configuration's other per-user files.
+  const std::optional<std::string> preferences = I_PreferenceDirectory("", "quince-murk");
+  UI_StartPadNavigation(preferences ? std::optional(*preferences + "gamecontrollerdb.txt")
+                                    : std::nullopt);
 }

@@ -43,3 +43,7 @@ void SETUP_FindJoystickDevice();
 // The controller button's text: "None set", the device's name, or
 // "Not found (device disconnected?)". The joystick subsystem must be running.
 std::string SETUP_JoystickControllerLabel();
+
+// Lets a pad with a game-controller mapping drive the tool, with the mappings of the user's
+// gamecontrollerdb.txt (in the per-user preference directory) added to SDL's own.
+void SETUP_StartPadNavigation();

@@ -300,6 +300,10 @@ const KnownController* SETUP_FindKnownController(const char* name,
 }
 
 void SETUP_ApplyKnownController(const KnownController& controller) {
+  SETUP_ApplyControllerSettings(controller.settings);
+}
+
+void SETUP_ApplyControllerSettings(const ControllerSetting* settings) {
   ApplyList(kResetList);
-  ApplyList(controller.settings);
+  ApplyList(settings);
 }

@@ -40,3 +40,5 @@ const KnownController* SETUP_FindKnownController(const char* name,
 // listed joyb_ buttons become virtual buttons 0, 1, 2... in list order; while always run is on
 // (joyb_speed 20 or more) joyb_speed entries are skipped.
 void SETUP_ApplyKnownController(const KnownController& controller);
+// The same for any settings list (ended by an entry without key): the reset list, then the list.
+void SETUP_ApplyControllerSettings(const ControllerSetting* settings);

@@ -122,6 +122,7 @@ void SETUP_InitGUI() {
   }
   SETUP_SetIcon();
   SETUP_SetTitle();
+  SETUP_StartPadNavigation();
 }
 
 void SETUP_SetTitle() {

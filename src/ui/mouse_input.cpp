@@ -4,6 +4,7 @@
 #include <string>
 
 #include "keycodes.h"
+#include "ui/pad_navigation.h"
 #include "ui/utf8.h"
 #include "ui/window.h"
 
@@ -43,6 +44,7 @@ int CaptureButton(UiWindow* prompt, int, int, int key, void* user_data) {
 void StartCapture(UiMouseButtonInput* input) {
   UiWindow* prompt = UI_MessageBox(nullptr, "Press the new mouse button...");
   UI_WindowClickHook(prompt, CaptureButton, input);
+  UI_PadQuietWhileOpen(prompt);
 }
 
 void Unbind(UiMouseButtonInput* input) {

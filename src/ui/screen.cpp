@@ -15,6 +15,7 @@
 #include "ui/icon.h"
 #include "ui/raster.h"
 #include "ui/screen_seam.h"
+#include "ui/sdl_gamepad.h"
 #include "ui/sdl_input.h"
 #include "ui/sdl_video.h"
 
@@ -134,6 +135,8 @@ const UiFont* ResolveHighDpi(const UiFont* font) {
 }
 
 void FreeScreen() {
+  UI_InputStopPadRepeat();
+  UI_PadNavStop();
   UI_InputDisableWake();
   State().buffer.reset();
   State().font = nullptr;
@@ -251,9 +254,13 @@ void UI_MouseCell(int* column, int* row) {
     int mouse_x = 0;
     int mouse_y = 0;
     UI_InputMousePosition(&mouse_x, &mouse_y);
-    const UiSize window = UI_VideoWindowSize();
-    cell_x = (mouse_x - (window.width - State().screen_w) / 2) * UI_SCREEN_W / State().screen_w;
-    cell_y = (mouse_y - (window.height - State().screen_h) / 2) * UI_SCREEN_H / State().screen_h;
+    // The picture fills the window as the video backend shows it, scaled when the window is not
+    // the size it asked for.
+    const UiRect picture = UI_VideoFit(UI_VideoWindowSize(), {State().screen_w, State().screen_h});
+    if (picture.width > 0 && picture.height > 0) {
+      cell_x = (mouse_x - picture.x) * UI_SCREEN_W / picture.width;
+      cell_y = (mouse_y - picture.y) * UI_SCREEN_H / picture.height;
+    }
   }
   if (column != nullptr) {
     *column = std::clamp(cell_x, 0, UI_SCREEN_W - 1);

@@ -7,25 +7,73 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <utility>
 
 #include "keycodes.h"
+#include "state_reset.h"
+#include "ui/pad_navigation.h"
+#include "ui/sdl_gamepad.h"
 #include "ui/sdl_video.h"
 #include "ui/utf8.h"
+#include "ui/window.h"
 
 namespace {
 
 constexpr int kMouseButtonLimit = 16;
 
+// A pad direction held down repeats as a held key does: after the delay, then at the interval.
+constexpr Uint32 kPadRepeatDelayMs = 400;
+constexpr Uint32 kPadRepeatIntervalMs = 80;
+
+// The timer that repeats a held pad direction, removed when its holder goes (a test's reset of
+// the module state included), so that no repeat outlives its hold.
+class RepeatTimer {
+ public:
+  RepeatTimer() = default;
+  explicit RepeatTimer(SDL_TimerID id) : id_(id) {}
+  ~RepeatTimer() { reset(); }
+  RepeatTimer(RepeatTimer&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+  RepeatTimer& operator=(RepeatTimer&& other) noexcept {
+    if (this != &other) {
+      reset();
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+  RepeatTimer(const RepeatTimer&) = delete;
+  RepeatTimer& operator=(const RepeatTimer&) = delete;
+
+  void reset() {
+    if (id_ != 0) {
+      SDL_RemoveTimer(std::exchange(id_, 0));
+    }
+  }
+
+ private:
+  SDL_TimerID id_ = 0;
+};
+
 struct InputState {
   int mouse_column = -1;
   int mouse_row = -1;
+  // The arrow key a pad direction holds down (0: none), and the timer that repeats it. The
+  // generation tells a repeat of the present hold from one queued before it ended.
+  int pad_held_key = 0;
+  RepeatTimer pad_timer;
+  int pad_generation = 0;
 };
 
-InputState input;
+InputState& Input() {
+  return STATE_Module<InputState, ResetOrder::kCore>();
+}
 
 // The type of the event that UI_InputWake pushes (no key code); 0 while no screen is open. Read
 // on other threads.
 std::atomic<Uint32> wake_event_type{0};
+// The type of the event that repeats a held pad direction, registered with SDL once, at the
+// first hold; read on SDL's timer thread. Both types live outside the module state, which a
+// test reset assigns while other threads may read them.
+std::atomic<Uint32> pad_repeat_type{0};
 
 // A key in normal mode: a key whose code is a printable character follows the keyboard layout
 // (its key symbol); every other key keeps the code of its physical position.
@@ -69,11 +117,11 @@ std::optional<int> TranslateMotion() {
   int column = 0;
   int row = 0;
   UI_MouseCell(&column, &row);
-  if (column == input.mouse_column && row == input.mouse_row) {
+  if (column == Input().mouse_column && row == Input().mouse_row) {
     return std::nullopt;
   }
-  input.mouse_column = column;
-  input.mouse_row = row;
+  Input().mouse_column = column;
+  Input().mouse_row = row;
   return KC_NONE;
 }
 
@@ -102,6 +150,112 @@ std::optional<int> TranslateWheel(const SDL_MouseWheelEvent& wheel) {
   return wheel.y > 0 ? KC_WHEEL_UP : KC_WHEEL_DOWN;
 }
 
+// Runs on SDL's timer thread: it only queues the repeat, tagged with the hold it belongs to.
+Uint32 PadRepeat(Uint32, void* param) {
+  const Uint32 type = pad_repeat_type.load();
+  if (type != 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.user.code = static_cast<Sint32>(reinterpret_cast<intptr_t>(param));
+    SDL_PushEvent(&event);
+  }
+  return kPadRepeatIntervalMs;
+}
+
+void StopPadRepeat() {
+  InputState& input = Input();
+  input.pad_timer.reset();
+  input.pad_held_key = 0;
+  ++input.pad_generation;
+}
+
+void StartPadRepeat(int key) {
+  StopPadRepeat();
+  if (pad_repeat_type.load() == 0) {
+    const Uint32 registered = SDL_RegisterEvents(1);
+    pad_repeat_type = registered != static_cast<Uint32>(-1) ? registered : 0;
+  }
+  InputState& input = Input();
+  input.pad_held_key = key;
+  if (pad_repeat_type.load() != 0) {
+    input.pad_timer = RepeatTimer(SDL_AddTimer(
+        kPadRepeatDelayMs, PadRepeat, reinterpret_cast<void*>(intptr_t{input.pad_generation})));
+  }
+}
+
+int DirectionKey(UiPadControl control) {
+  switch (control) {
+    case UiPadControl::kUp:
+      return KC_UPARROW;
+    case UiPadControl::kDown:
+      return KC_DOWNARROW;
+    case UiPadControl::kLeft:
+      return KC_LEFTARROW;
+    case UiPadControl::kRight:
+      return KC_RIGHTARROW;
+    default:
+      return 0;
+  }
+}
+
+// The key a pad button presses: Enter and Escape, or the key the action bar shows in a slot.
+int ButtonKey(UiPadControl control) {
+  switch (control) {
+    case UiPadControl::kSouth:
+      return KC_ENTER;
+    case UiPadControl::kEast:
+      return KC_ESCAPE;
+    case UiPadControl::kWest:
+      return UI_PadActionKey(UI_ACTION_CENTRE);
+    case UiPadControl::kNorth:
+    case UiPadControl::kRightShoulder:
+      return UI_PadActionKey(UI_ACTION_RIGHT);
+    case UiPadControl::kLeftShoulder:
+      return UI_PadActionKey(UI_ACTION_LEFT);
+    default:
+      return 0;
+  }
+}
+
+// The pad stays silent wherever a key would be taken as a binding or a value: in the captures
+// (raw keys, an event filter, a quiet prompt) and in a text being edited, where only the keys
+// that end the edit exist.
+std::optional<int> TranslatePad(UiInputMode mode, bool filtered, const SDL_Event& event) {
+  const Uint32 repeat_type = pad_repeat_type.load();
+  const bool silent = filtered || mode == UI_INPUT_RAW || UI_PadQuiet();
+  if (repeat_type != 0 && event.type == repeat_type) {
+    const InputState& input = Input();
+    if (silent || input.pad_held_key == 0 || event.user.code != input.pad_generation) {
+      return std::nullopt;
+    }
+    return input.pad_held_key;
+  }
+  const std::optional<UiPadInput> pad = UI_PadNavInput(event);
+  if (!pad) {
+    return std::nullopt;
+  }
+  const int direction = DirectionKey(pad->control);
+  if (!pad->pressed) {
+    if (direction != 0 && direction == Input().pad_held_key) {
+      StopPadRepeat();
+    }
+    return std::nullopt;
+  }
+  if (silent) {
+    StopPadRepeat();
+    return std::nullopt;
+  }
+  const int key = direction != 0 ? direction : ButtonKey(pad->control);
+  if (key == 0 || (mode == UI_INPUT_TEXT && key != KC_ENTER && key != KC_ESCAPE)) {
+    return std::nullopt;
+  }
+  if (direction != 0) {
+    StartPadRepeat(direction);
+  }
+  UI_PadNavExpectTwin(event);
+  return key;
+}
+
 std::optional<int> TranslateEvent(UiInputMode mode, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -125,21 +279,41 @@ std::optional<int> TranslateEvent(UiInputMode mode, const SDL_Event& event) {
 
 int UI_InputReadKey(UiInputMode mode, UiEventFilter filter, void* filter_data) {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  for (;;) {
+    // A pad plugged in or pulled out may close a capture and its filter: the next read, with
+    // the filter as it is then, takes the next event.
+    if (UI_GamepadPollChanges()) {
+      return KC_NONE;
+    }
+    if (SDL_PollEvent(&event) == 0) {
+      break;
+    }
     UI_VideoNoteEvent(event);
+    UI_GamepadNoteEvent(event);
+    if (UI_PadNavTakeTwin(event)) {
+      continue;
+    }
     if (filter != nullptr && filter(&event, filter_data) != 0) {
       continue;
     }
     if (std::optional<int> key = TranslateEvent(mode, event)) {
       return *key;
     }
+    if (std::optional<int> key = TranslatePad(mode, filter != nullptr, event)) {
+      return *key;
+    }
   }
+  // SDL looked at its devices while it read the queue.
+  if (UI_GamepadPollChanges()) {
+    return KC_NONE;
+  }
+  UI_PadNavForgetTwin();
   return KC_NO_EVENT;
 }
 
 void UI_InputForgetMouseCell() {
-  input.mouse_column = -1;
-  input.mouse_row = -1;
+  Input().mouse_column = -1;
+  Input().mouse_row = -1;
 }
 
 void UI_InputSetMode(UiInputMode mode) {
@@ -190,6 +364,10 @@ void UI_InputEnableWake() {
 
 void UI_InputDisableWake() {
   wake_event_type = 0;
+}
+
+void UI_InputStopPadRepeat() {
+  StopPadRepeat();
 }
 
 void UI_InputWake() {

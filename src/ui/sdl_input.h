@@ -33,6 +33,9 @@ void UI_InputEnableWake();
 void UI_InputDisableWake();
 void UI_InputWake();
 
+// Ends the repeat of a pad direction held down (pad navigation stops).
+void UI_InputStopPadRepeat();
+
 // Whether SDL's modifier bits `held` (KMOD_) include either key of that kind; false for any
 // other value of `which`.
 bool UI_InputModifierHeld(int held, int which);

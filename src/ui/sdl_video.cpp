@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 
 #include "sdl_owners.h"
@@ -83,11 +84,17 @@ void Present() {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (texture != nullptr) {
-    int out_w = surface->w;
-    int out_h = surface->h;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    const SDL_Rect target = {(out_w - surface->w) / 2, (out_h - surface->h) / 2, surface->w,
-                             surface->h};
+    UiSize output{surface->w, surface->h};
+    SDL_GetRendererOutputSize(renderer, &output.width, &output.height);
+    // A window manager may give the window another size than the one asked for (full screen, a
+    // tiling layout, a television's compositor): the picture then fills it as far as it can.
+    const UiRect fit = UI_VideoFit(output, {surface->w, surface->h});
+    // Whole multiples keep every glyph's pixels sharp; any other factor is smoothed, so that
+    // rows and columns do not come out of uneven widths.
+    const bool whole = fit.width % surface->w == 0 && fit.height % surface->h == 0 &&
+                       fit.width / surface->w == fit.height / surface->h;
+    SDL_SetTextureScaleMode(texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const SDL_Rect target = {fit.x, fit.y, fit.width, fit.height};
     SDL_RenderCopy(renderer, texture, nullptr, &target);
   }
   SDL_RenderPresent(renderer);
@@ -95,6 +102,27 @@ void Present() {
 }
 
 }  // namespace
+
+UiRect UI_VideoFit(UiSize outer, UiSize inner) {
+  if (inner.width <= 0 || inner.height <= 0 || outer.width <= 0 || outer.height <= 0) {
+    return {0, 0, inner.width, inner.height};
+  }
+  // Widened, so that no size a window can have overflows the products.
+  const int64_t across = int64_t{outer.width} * inner.height;
+  const int64_t down = int64_t{outer.height} * inner.width;
+  UiRect fit{0, 0, outer.width, outer.height};
+  if (across <= down) {
+    fit.height = static_cast<int>(int64_t{inner.height} * outer.width / inner.width);
+  } else {
+    fit.width = static_cast<int>(int64_t{inner.width} * outer.height / inner.height);
+  }
+  // A sliver of a window still shows a pixel of the picture, and the mouse never divides by 0.
+  fit.width = std::max(fit.width, 1);
+  fit.height = std::max(fit.height, 1);
+  fit.x = (outer.width - fit.width) / 2;
+  fit.y = (outer.height - fit.height) / 2;
+  return fit;
+}
 
 bool UI_VideoStart() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -24,6 +24,18 @@ struct UiSize {
   int height;
 };
 
+// A rectangle in pixels or window coordinates.
+struct UiRect {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// Where a picture of size `inner` shows in an area of size `outer`: as large as fits with its
+// aspect ratio kept, centred. An area of the picture's own size shows it unscaled at 0, 0.
+UiRect UI_VideoFit(UiSize outer, UiSize inner);
+
 // SDL's video subsystem: false when it cannot start. Stopping frees the window, renderer,
 // surface and texture first, and closes the window with the subsystem.
 bool UI_VideoStart();
@@ -65,8 +77,8 @@ void UI_VideoSetIcon(const UiIcon& icon);
 bool UI_VideoLockPixels(UiPixels* pixels);
 void UI_VideoUnlockPixels();
 // Shows the picture: the cells of `changed` are converted into the texture and the whole screen
-// is presented, unless nothing changed and the window still shows the last present. True when a
-// frame was presented.
+// is presented, scaled to fit the window as the window manager sized it (UI_VideoFit), unless
+// nothing changed and the window still shows the last present. True when a frame was presented.
 bool UI_VideoShow(const UiCellBox& changed, int glyph_width, int glyph_height);
 
 // Notes an event that says the window's picture was lost (exposed, restored, device reset),

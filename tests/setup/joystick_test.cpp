@@ -406,11 +406,6 @@ TEST_F(JoystickWindowTest, OnlyAPressOfAnOpenedDeviceChoosesIt) {
   PressController(window);
   UiWindow* choice = UI_TopWindow();
   ASSERT_NE(choice, window);
-  // Attached after the choice opened the devices: its presses are not the choice's.
-  pad::VirtualPad& late = Attach("Late pad", 2, 4, 0);
-  ChooseWith(late, 0);
-  EXPECT_EQ(UI_TopWindow(), choice);
-  EXPECT_EQ(SETUP_JoystickVariables().use_joystick, 0);
 
   // Axis motion and releases are no choice either.
   second.SetAxis(0, 20000);

@@ -355,28 +355,33 @@ TEST_F(ScreenTest, MouseCellWithoutMargins) {
 }
 
 TEST_F(ScreenTest, MouseInTheMarginMapsToTheNearestEdgeCell) {
-  // A window larger than the character area (as a high-DPI or maximised one would be) centres
-  // the area: margins of 80 pixels left and right, 50 above and below.
-  SDL_SetWindowSize(UI_ScreenWindow(), 800, 500);
+  // A window of another shape than the character area shows it as large as fits, centred: an
+  // 800 x 400 one keeps margins of 80 pixels left and right, a 640 x 500 one 50 above and below.
   struct Case {
-    int x, y, column, row;
+    int width, height, x, y, column, row;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},
-      {79, 49, 0, 0},
-      {80, 50, 0, 0},
-      {799, 499, 79, 24},
-      {719, 449, 79, 24},
-      {720, 450, 79, 24},
-      {10, 250, 0, 12},
-      {790, 250, 79, 12},
-      {400, 5, 40, 0},
-      {400, 495, 40, 24},
-      {80 + 8 * 10, 50 + 16 * 3, 10, 3},
+      {800, 400, 0, 0, 0, 0},
+      {800, 400, 79, 399, 0, 24},
+      {800, 400, 80, 0, 0, 0},
+      {800, 400, 799, 399, 79, 24},
+      {800, 400, 719, 200, 79, 12},
+      {800, 400, 720, 200, 79, 12},
+      {800, 400, 10, 250, 0, 15},
+      {800, 400, 790, 250, 79, 15},
+      {800, 400, 80 + 8 * 10, 16 * 3, 10, 3},
+      {640, 500, 0, 0, 0, 0},
+      {640, 500, 320, 49, 40, 0},
+      {640, 500, 320, 50, 40, 0},
+      {640, 500, 320, 450, 40, 24},
+      {640, 500, 639, 499, 79, 24},
+      {640, 500, 8 * 10, 50 + 16 * 3, 10, 3},
   };
   for (const Case& c : cases) {
+    SDL_SetWindowSize(UI_ScreenWindow(), c.width, c.height);
     WarpMouse(c.x, c.y);
-    EXPECT_EQ(MouseCell(), std::make_pair(c.column, c.row)) << c.x << "," << c.y;
+    EXPECT_EQ(MouseCell(), std::make_pair(c.column, c.row))
+        << c.width << "x" << c.height << " at " << c.x << "," << c.y;
   }
 }
 
