@@ -1,12 +1,13 @@
 // The benchmark runner: one benchmark per call, its figures on standard output as "name value".
 // usage: quince-bench startup TOOL FLOOR [PAIRS] | idle TOOL [SECONDS] | loop | search |
-//        config DIR
+//        config DIR | intake | listcpu | arrival | lanping | flood (each with optional sizes)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "config_bench.h"
 #include "loop_bench.h"
+#include "net_bench.h"
 #include "process_bench.h"
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 int Usage() {
   std::fputs(
       "usage: quince-bench startup TOOL FLOOR [PAIRS] | idle TOOL [SECONDS] | loop | search | "
-      "config DIR\n",
+      "config DIR | intake [ENTRIES RUNS] | listcpu [ENTRIES RUNS] | arrival [ENTRIES RUNS] | "
+      "lanping [SERVERS RUNS] | flood [PER_SECOND SECONDS]\n",
       stderr);
   return 2;
 }
@@ -38,6 +40,16 @@ int main(int argc, char* argv[]) {
     bench::LoopBench(15, 200);
   } else if (which == "search") {
     bench::SearchBench();
+  } else if (which == "intake") {
+    bench::IntakeBench(Optional(argc, argv, 2, 100000), Optional(argc, argv, 3, 3));
+  } else if (which == "listcpu") {
+    bench::ListCpuBench(Optional(argc, argv, 2, 30000), Optional(argc, argv, 3, 3));
+  } else if (which == "arrival") {
+    bench::ArrivalBench(Optional(argc, argv, 2, 10000), Optional(argc, argv, 3, 5));
+  } else if (which == "lanping") {
+    bench::LanPingBench(Optional(argc, argv, 2, 250), Optional(argc, argv, 3, 3));
+  } else if (which == "flood") {
+    bench::FloodBench(Optional(argc, argv, 2, 10000), 20, Optional(argc, argv, 3, 4));
   } else if (which == "config" && argc >= 3) {
     bench::ConfigBench(argv[2], 21);
   } else {

@@ -16,6 +16,7 @@
 #include "net/packet.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "state_reset.h"
 #include "support/udp_peers.h"
 
 namespace {
@@ -72,13 +73,13 @@ std::vector<UdpDatagram> DrainWithin(UdpPeer& peer) {
 class TransportTest : public testing::Test {
  protected:
   void SetUp() override {
-    NET_SDL_ResetForTests();
+    STATE_ResetAll();
     SetArguments({"quince-setup", "-nogui"});
     context_ = NET_NewContext();
     NET_AddModule(context_, &net_sdl_module);
   }
   void TearDown() override {
-    NET_SDL_ResetForTests();
+    STATE_ResetAll();
     ARG_Reset();
   }
 
