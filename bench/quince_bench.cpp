@@ -16,7 +16,7 @@ int Usage() {
   std::fputs(
       "usage: quince-bench startup TOOL FLOOR [PAIRS] | idle TOOL [SECONDS] | loop | search | "
       "config DIR | intake [ENTRIES RUNS] | listcpu [ENTRIES RUNS] | arrival [ENTRIES RUNS] | "
-      "lanping [SERVERS RUNS] | flood [PER_SECOND SECONDS]\n",
+      "lanping [SERVERS RUNS] | flood [PER_SECOND SECONDS] | keys TOOL [BLOCKS KEYS]\n",
       stderr);
   return 2;
 }
@@ -40,6 +40,8 @@ int main(int argc, char* argv[]) {
     bench::LoopBench(15, 200);
   } else if (which == "search") {
     bench::SearchBench();
+  } else if (which == "keys" && argc >= 3) {
+    bench::KeysBench(argv[2], Optional(argc, argv, 3, 5), Optional(argc, argv, 4, 20));
   } else if (which == "intake") {
     bench::IntakeBench(Optional(argc, argv, 2, 100000), Optional(argc, argv, 3, 3));
   } else if (which == "listcpu") {
