@@ -84,10 +84,17 @@ void StartWorkersIfDue() {
   }
 }
 
+// Whether a worker may take the next request now.
+bool MayStart() {
+  return !lookups.requests.empty() && CountedBusy(Clock::now()) < NET_LOOKUP_WORKERS;
+}
+
 void Work() {
   std::unique_lock<std::mutex> lock(lookups.mutex);
   for (;;) {
-    lookups.asked.wait(lock, [] { return !lookups.requests.empty(); });
+    // An idle worker waits until a request may start: idle workers left from a burst of
+    // replacements must not run more lookups at once than the bound allows.
+    lookups.asked.wait(lock, MayStart);
     --lookups.idle;
     const Request request = lookups.requests.front();
     lookups.requests.pop_front();
@@ -102,9 +109,9 @@ void Work() {
         wake();
       }
     }
-    // A worker started to replace a hung one ends when the hung one comes back and there are
-    // more threads than the bound wants.
-    if (lookups.threads > NET_LOOKUP_WORKERS && lookups.requests.empty()) {
+    // A worker started in place of a hung one ends once nothing waits for it and there are more
+    // threads than the bound wants.
+    if (lookups.threads > NET_LOOKUP_WORKERS && !MayStart()) {
       --lookups.threads;
       return;
     }

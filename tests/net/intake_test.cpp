@@ -199,25 +199,32 @@ TEST_F(IntakeTest, UnderAFloodFromAnotherThreadEveryWakeUpIsFollowedAndTheRealSe
     flooding = false;
   });
   // A loop that sleeps until woken (or a long time-out, which would mean a lost wake-up while
-  // datagrams wait) and then polls.
+  // datagrams wait) and then polls. The real server answers once the flood is over and the
+  // socket has been drained, so that the kernel cannot have dropped its answer for want of room
+  // however slowly this runs (under a sanitizer).
   int lost = 0;
   bool served = false;
-  while (flooding.load() || reports.empty()) {
-    {
+  bool drained_after_flood = false;
+  int seen = 0;  // wake-ups counted before the last poll: a later one calls for another
+  while (lost <= 3 && reports.empty()) {
+    const bool flood_over = !flooding.load();
+    if (!flood_over || served) {
       std::unique_lock<std::mutex> lock(wakes.mutex);
-      const int seen = wakes.count;
       if (!wakes.woken.wait_for(lock, std::chrono::seconds(2),
-                                [&] { return wakes.count != seen; })) {
+                                [&] { return wakes.count != seen; }) &&
+          !flood_over) {
         ++lost;
       }
     }
+    {
+      const std::lock_guard<std::mutex> lock(wakes.mutex);
+      seen = wakes.count;
+    }
     NET_QueryPoll(Record, &reports);
-    if (!served) {
+    if (drained_after_flood && !served) {
       served = crowd.lan.Serve(fake_now) > 0;
     }
-    if (lost > 3) {
-      break;
-    }
+    drained_after_flood = flood_over;
   }
   flood.join();
   NET_QuerySetWakeHook(nullptr);

@@ -146,8 +146,9 @@ TEST_F(ResolverTest, BeforeTheGiveUpTimeOnlyTheWorkerBoundRunsAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   NET_LookupAnswers();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a wrong start
+  NET_LookupAnswers();
   EXPECT_EQ(static_cast<int>(Started().size()), NET_LOOKUP_WORKERS);
-  EXPECT_EQ(NET_LookupThreadsForTests(), NET_LOOKUP_WORKERS);
 }
 
 TEST_F(ResolverTest, TheMasterNameGoesAheadOfListedNamesThatWait) {
