@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -553,6 +554,145 @@ void FloodBench(int per_second, int real_servers, int seconds) {
   Figure("flood_keys", static_cast<double>(key_ms.size()));
   FigureWithSpread("flood_key_ms", key_ms.empty() ? std::vector<double>{-1} : key_ms);
   CloseTopWindow();
+}
+
+namespace {
+
+// The bridge's side of a server namespace's veth; its peer inside the namespace adds "p".
+std::string VethName(int index) {
+  std::string name = std::to_string(index);
+  name.insert(0, 1, 'q');
+  return name;
+}
+
+bool Run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// One server namespace of the bridged LAN: `count` addresses 10.77.<index + 1>.<1..count> on its
+// veth, one socket on every address that hears the broadcast and one per address that answers
+// from that address, as `count` machines would. Runs in a child that has its own namespace.
+[[noreturn]] void ServeBridgedServers(int index, int count, int ready, int go) {
+  char byte = 0;
+  if (read(go, &byte, 1) != 1) {
+    _exit(1);
+  }
+  const std::string link = VethName(index) + "p";
+  bool ok = Run("ip link set lo up") && Run("ip link set " + link + " up");
+  std::vector<int> answerers;
+  for (int i = 1; ok && i <= count; ++i) {
+    const std::string address = "10.77." + std::to_string(index + 1) + "." + std::to_string(i);
+    ok = Run("ip addr add " + address + "/16 dev " + link);
+  }
+  const auto bound = [](std::uint32_t host) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(NET_DEFAULT_PORT);
+    address.sin_addr.s_addr = htonl(host);
+    return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? fd : -1;
+  };
+  const int hearer = bound(INADDR_ANY);
+  for (int i = 1; ok && i <= count; ++i) {
+    answerers.push_back(bound((10u << 24) | (77u << 16) | (static_cast<unsigned>(index + 1) << 8) |
+                              static_cast<unsigned>(i)));
+    ok = answerers.back() >= 0;
+  }
+  ok = ok && hearer >= 0;
+  byte = ok ? 1 : 0;
+  if (write(ready, &byte, 1) != 1 || !ok) {
+    _exit(1);
+  }
+  const auto answer = QueryAnswerBytes({.description = "bridged"});
+  for (;;) {
+    std::uint8_t buffer[1500];
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    const ssize_t got =
+        recvfrom(hearer, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+    if (got >= 2 && buffer[0] == 0 && buffer[1] == 13) {
+      for (int fd : answerers) {
+        sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void LanBridgeBench(int namespaces, int per_namespace, int runs) {
+  StartTool("murk");  // connected to the display before this process leaves its namespace
+  MULTI_JoinGame();
+  UI_RunLoopOnce();
+  if (unshare(CLONE_NEWNET) != 0 || !Run("ip link set lo up") ||
+      !Run("ip link add qbr type bridge") || !Run("ip addr add 10.77.0.1/16 dev qbr") ||
+      !Run("ip link set qbr up") || !Run("ip route add default dev qbr")) {
+    Fail("no network namespace with a bridge (needs root and iproute2)");
+  }
+  std::vector<std::unique_ptr<Child>> farms;
+  for (int index = 0; index < namespaces; ++index) {
+    int go[2];
+    if (pipe(go) != 0) {
+      Fail("no pipe");
+    }
+    farms.push_back(std::make_unique<Child>([&](int ready) {
+      close(go[1]);
+      if (unshare(CLONE_NEWNET) != 0) {
+        _exit(1);
+      }
+      // The parent moves the veth in only once this child has a namespace of its own.
+      const char byte = 1;
+      if (write(ready, &byte, 1) != 1) {
+        _exit(1);
+      }
+      ServeBridgedServers(index, per_namespace, ready, go[0]);
+    }));
+    close(go[0]);
+    Child& farm = *farms.back();
+    farm.Read<char>();
+    const std::string link = VethName(index);
+    if (!Run("ip link add " + link + " type veth peer name " + link + "p") ||
+        !Run("ip link set " + link + "p netns " + std::to_string(farm.pid)) ||
+        !Run("ip link set " + link + " master qbr") || !Run("ip link set " + link + " up")) {
+      Fail("no veth for a server namespace");
+    }
+    const char byte = 1;
+    if (write(go[1], &byte, 1) != 1 || farm.Read<char>() != 1) {
+      Fail("a server namespace did not start");
+    }
+    close(go[1]);
+  }
+  const int servers = namespaces * per_namespace;
+  std::vector<double> medians, worst, listed;
+  for (int run = 0; run < runs; ++run) {
+    NET_StartLANQuery();
+    MULTI_OpenServerBrowser("Find LAN server");
+    const int64_t give_up = NowNs() + 3 * int64_t{1000000000};
+    while (MULTI_ServerBrowserCount() < servers && NowNs() < give_up) {
+      UI_RunLoopOnce();
+    }
+    std::vector<double> pings;
+    for (int i = 0; i < NET_QueryTargetCount(); ++i) {
+      const QueryTarget* target = NET_QueryTargetAt(i);
+      if (target->type == QUERY_TARGET_SERVER && target->state == QUERY_TARGET_RESPONDED) {
+        pings.push_back(target->ping);
+      }
+    }
+    if (pings.empty()) {
+      Fail("no bridged server listed");
+    }
+    listed.push_back(static_cast<double>(pings.size()));
+    medians.push_back(Median(pings));
+    worst.push_back(*std::max_element(pings.begin(), pings.end()));
+    CloseTopWindow();
+  }
+  Figure("lan_bridge_namespaces", namespaces);
+  Figure("lan_bridge_servers", servers);
+  FigureWithSpread("lan_bridge_listed", listed);
+  FigureWithSpread("lan_bridge_ping_median_ms", medians);
+  FigureWithSpread("lan_bridge_ping_worst_ms", worst);
 }
 
 }  // namespace bench

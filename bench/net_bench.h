@@ -13,6 +13,9 @@ void ListCpuBench(int entries, int runs);
 void ArrivalBench(int entries, int runs);
 // lan_*: the pings shown for `servers` servers answering one broadcast at once.
 void LanPingBench(int servers, int runs);
+// lan_bridge_*: the same with `namespaces` network namespaces of `per_namespace` servers each on
+// a bridge, reached by a real broadcast from a namespace of this process's own (needs root).
+void LanBridgeBench(int namespaces, int per_namespace, int runs);
 // flood_*: `per_second` junk datagrams at the query socket while `real_servers` answer.
 void FloodBench(int per_second, int real_servers, int seconds);
 

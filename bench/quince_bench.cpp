@@ -16,7 +16,8 @@ int Usage() {
   std::fputs(
       "usage: quince-bench startup TOOL FLOOR [PAIRS] | idle TOOL [SECONDS] | loop | search | "
       "config DIR | intake [ENTRIES RUNS] | listcpu [ENTRIES RUNS] | arrival [ENTRIES RUNS] | "
-      "lanping [SERVERS RUNS] | flood [PER_SECOND SECONDS] | keys TOOL [BLOCKS KEYS]\n",
+      "lanping [SERVERS RUNS] | lanbridge [NAMESPACES SERVERS RUNS] | flood [PER_SECOND SECONDS] | "
+      "keys TOOL [BLOCKS KEYS]\n",
       stderr);
   return 2;
 }
@@ -50,6 +51,9 @@ int main(int argc, char* argv[]) {
     bench::ArrivalBench(Optional(argc, argv, 2, 10000), Optional(argc, argv, 3, 5));
   } else if (which == "lanping") {
     bench::LanPingBench(Optional(argc, argv, 2, 250), Optional(argc, argv, 3, 3));
+  } else if (which == "lanbridge") {
+    bench::LanBridgeBench(Optional(argc, argv, 2, 5), Optional(argc, argv, 3, 50),
+                          Optional(argc, argv, 4, 3));
   } else if (which == "flood") {
     bench::FloodBench(Optional(argc, argv, 2, 10000), 20, Optional(argc, argv, 3, 4));
   } else if (which == "config" && argc >= 3) {
