@@ -109,12 +109,9 @@ void Work() {
         wake();
       }
     }
-    // A worker started in place of a hung one ends once nothing waits for it and there are more
-    // threads than the bound wants.
-    if (lookups.threads > NET_LOOKUP_WORKERS && !MayStart()) {
-      --lookups.threads;
-      return;
-    }
+    // A worker never ends, not even one started in place of a hung one: the C library keeps a
+    // resolver state per thread that a thread's end does not always give back, and the threads
+    // are few (NET_LOOKUP_MAX_THREADS at most).
     ++lookups.idle;
   }
 }

@@ -7,7 +7,7 @@
 // belongs to a search since forgotten, stops counting against that bound: its thread stays
 // (a lookup cannot be interrupted) and another starts in its place. Threads never number more
 // than NET_LOOKUP_MAX_THREADS, whatever a list holds; past that, names wait for a thread to
-// come back.
+// come back. Threads never end: once started, a worker waits for names until the process ends.
 #pragma once
 
 #include <optional>
