@@ -86,6 +86,9 @@ void SetState(QueryTarget& target, int state) {
 // is taken in over a few passes, and a key pressed meanwhile is still answered in a frame.
 constexpr int kMostDatagramsPerPoll = 512;
 constexpr auto kLongestReceive = std::chrono::milliseconds(4);
+// A test's smaller count (0: kMostDatagramsPerPoll), so that a bound can be reached with the few
+// datagrams a socket's buffer holds.
+int most_datagrams_for_tests = 0;
 
 // The platform layer has no environment reader; this is the one place the query reads one.
 std::optional<std::string> GetEnvironment(const char* name) {
@@ -367,7 +370,8 @@ void ReceiveWaiting(QueryCallback callback, void* user_data) {
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + kLongestReceive;
-  for (int received = 0; received < kMostDatagramsPerPoll; ++received) {
+  const int most = most_datagrams_for_tests > 0 ? most_datagrams_for_tests : kMostDatagramsPerPoll;
+  for (int received = 0; received < most; ++received) {
     NetAddress* sender = nullptr;
     NetPacket* packet = nullptr;
     if (!NET_RecvPacket(State().context, &sender, &packet)) {
@@ -484,6 +488,10 @@ QueryTarget* NET_QueryTargetAt(int index) {
 
 void NET_QuerySetClock(std::uint32_t (*clock)()) {
   State().clock = clock != nullptr ? clock : I_ElapsedMilliseconds;
+}
+
+void NET_QuerySetReceiveBoundForTests(int datagrams) {
+  most_datagrams_for_tests = datagrams;
 }
 
 void NET_QueryReset() {

@@ -28,6 +28,8 @@ bool NET_SDL_StampsArrivalsForTests();
 // context stays.
 void NET_QuerySetClock(std::uint32_t (*clock)());
 void NET_QueryReset();
+// The most datagrams one poll takes in (0 restores the program's bound of 512).
+void NET_QuerySetReceiveBoundForTests(int datagrams);
 
 // Replaces the lookup that the worker thread runs for names (null restores the system's), so
 // that a test can hold a lookup for as long as it likes. Called from the worker threads.

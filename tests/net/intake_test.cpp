@@ -52,6 +52,31 @@ struct Crowd {
   }
 };
 
+// The watch's wake-ups, counted and waited for as a main loop would.
+struct Wakes {
+  std::mutex mutex;
+  std::condition_variable woken;
+  int count = 0;
+};
+Wakes& wakes = *new Wakes;
+
+void CountWake() {
+  const std::lock_guard<std::mutex> lock(wakes.mutex);
+  ++wakes.count;
+  wakes.woken.notify_all();
+}
+
+int WakeCount() {
+  const std::lock_guard<std::mutex> lock(wakes.mutex);
+  return wakes.count;
+}
+
+// Whether a wake-up beyond the `seen` first came within a bound (not a measurement).
+bool AwaitWake(int seen) {
+  std::unique_lock<std::mutex> lock(wakes.mutex);
+  return wakes.woken.wait_for(lock, std::chrono::seconds(5), [&] { return wakes.count > seen; });
+}
+
 class IntakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,6 +85,7 @@ class IntakeTest : public ::testing::Test {
     NET_QuerySetClock(FakeClock);
   }
   void TearDown() override {
+    NET_QuerySetReceiveBoundForTests(0);
     DrainToolSocket();
     STATE_ResetAll();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);
@@ -83,6 +109,30 @@ TEST_F(IntakeTest, OnePollTakesInEveryAnswerWaitingOnTheSocket) {
     // None is charged for the answers read before it.
     EXPECT_EQ(reports[static_cast<std::size_t>(i)].ping, 7u);
   }
+}
+
+TEST_F(IntakeTest, APollStopsAtItsBoundAndTheWatchCallsForTheNextAtOnce) {
+  NET_QuerySetReceiveBoundForTests(8);
+  constexpr int kServers = 20;
+  Crowd crowd(kServers);
+  NET_SDL_SetBroadcastAddressForTests("127.0.0.1", crowd.lan.Port());
+  ASSERT_TRUE(NET_StartLANQuery());
+  NET_QueryPoll(Record, &reports);
+  ASSERT_EQ(crowd.lan.Serve(fake_now), 1);
+  const int start = WakeCount();
+  NET_QuerySetWakeHook(CountWake);
+  // The watch looks at once: datagrams wait.
+  ASSERT_TRUE(AwaitWake(start));
+  const int before = WakeCount();
+  NET_QueryPoll(Record, &reports);
+  EXPECT_EQ(reports.size(), 8u);
+  // Twelve still wait after that poll: the watch wakes the loop again rather than let it sleep.
+  EXPECT_TRUE(AwaitWake(before)) << "datagrams waited and no wake-up came";
+  NET_QueryPoll(Record, &reports);
+  EXPECT_EQ(reports.size(), 16u);
+  NET_QueryPoll(Record, &reports);
+  EXPECT_EQ(reports.size(), 20u);
+  NET_QuerySetWakeHook(nullptr);
 }
 
 TEST_F(IntakeTest, AnswersWaitingTogetherArePingedFromTheirArrivalOnTheProgramsClock) {
@@ -163,20 +213,6 @@ TEST_F(IntakeTest, ListedServersAreFoundAgainByAddressWhateverTheirNumber) {
   }
   EXPECT_EQ(NET_QueryTargetCount(), kServers + 1);
   EXPECT_EQ(NET_SDL_AddressCountForTests(), kServers + 1);
-}
-
-// The watch's wake-ups, counted and waited for as a main loop would.
-struct Wakes {
-  std::mutex mutex;
-  std::condition_variable woken;
-  int count = 0;
-};
-Wakes& wakes = *new Wakes;
-
-void CountWake() {
-  const std::lock_guard<std::mutex> lock(wakes.mutex);
-  ++wakes.count;
-  wakes.woken.notify_all();
 }
 
 TEST_F(IntakeTest, UnderAFloodFromAnotherThreadEveryWakeUpIsFollowedAndTheRealServerListed) {
