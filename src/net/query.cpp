@@ -62,9 +62,6 @@ struct QueryState {
   std::uint32_t (*clock)() = I_ElapsedMilliseconds;
 };
 
-static_assert(NET_LOOKUP_GIVE_UP_MS == QUERY_LOOKUP_TIMEOUT,
-              "a name stops holding a worker when the search gives it up");
-
 QueryState& State() {
   return STATE_Module<QueryState, ResetOrder::kCore>();
 }

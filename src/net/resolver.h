@@ -3,11 +3,15 @@
 // never answers holds back neither the main loop nor the names listed after it.
 //
 // At most NET_LOOKUP_WORKERS lookups of the current search run at once. A lookup that has run
-// past NET_LOOKUP_GIVE_UP_MS (the time after which the search gives the name up), or that
-// belongs to a search since forgotten, stops counting against that bound: its thread stays
-// (a lookup cannot be interrupted) and another starts in its place. Threads never number more
-// than NET_LOOKUP_MAX_THREADS, whatever a list holds; past that, names wait for a thread to
-// come back. Threads never end: once started, a worker waits for names until the process ends.
+// past NET_LOOKUP_GIVE_UP_MS, or that belongs to a search since forgotten, stops counting
+// against that bound: its thread stays (a lookup cannot be interrupted) and another starts in
+// its place. A name server answers in milliseconds or waits out a time-out of seconds, so a
+// lookup that has taken half a second is given up as far as the bound goes: a name that
+// resolves is looked up within that of being asked for, however many names hang before it.
+// (The search itself still waits for a name's answer until QUERY_LOOKUP_TIMEOUT.) Threads never
+// number more than NET_LOOKUP_MAX_THREADS, whatever a list holds; past that, names wait for a
+// thread to come back. Threads never end: once started, a worker waits for names until the process
+// ends.
 #pragma once
 
 #include <optional>
@@ -17,7 +21,7 @@
 
 inline constexpr int NET_LOOKUP_WORKERS = 4;
 inline constexpr int NET_LOOKUP_MAX_THREADS = 32;
-inline constexpr int NET_LOOKUP_GIVE_UP_MS = 6000;
+inline constexpr int NET_LOOKUP_GIVE_UP_MS = 500;
 
 struct NetLookupAnswer {
   int ticket;                           // as NET_LookUpLater returned it

@@ -35,7 +35,8 @@ void NET_QuerySetReceiveBoundForTests(int datagrams);
 // that a test can hold a lookup for as long as it likes. Called from the worker threads.
 using NetLookupFunction = std::optional<NetEndpoint> (*)(const NetAddressText& text);
 void NET_SetLookupForTests(NetLookupFunction lookup);
-// How long a lookup runs before it stops counting against the worker bound (null restores
-// NET_LOOKUP_GIVE_UP_MS), and the worker threads there are now, busy or idle.
+// How long a lookup runs before it stops counting against the worker bound
+// (NET_LOOKUP_GIVE_UP_MS restores the program's), and the worker threads there are now, busy or
+// idle.
 void NET_SetLookupGiveUpForTests(int milliseconds);
 int NET_LookupThreadsForTests();

@@ -135,6 +135,17 @@ TEST_F(ResolverTest, HungNamesPastTheirGiveUpTimeLetALaterNameBeLookedUp) {
   EXPECT_LE(NET_LookupThreadsForTests(), NET_LOOKUP_MAX_THREADS);
 }
 
+TEST_F(ResolverTest, BehindFourHungNamesANameIsLookedUpWellWithinTheSearchsWaitForIt) {
+  // The program's own give-up time: the good name must come back long before the search would
+  // give it up (QUERY_LOOKUP_TIMEOUT, 6 s), in this search. The bound on waiting is not a
+  // measurement.
+  for (int i = 0; i < NET_LOOKUP_WORKERS; ++i) {
+    NET_LookUpLater(Name("hung" + std::to_string(i)));
+  }
+  const int good = NET_LookUpLater(Name("good.test"));
+  EXPECT_TRUE(Has(AwaitAnswers({good}, std::chrono::seconds(3)), good));
+}
+
 TEST_F(ResolverTest, BeforeTheGiveUpTimeOnlyTheWorkerBoundRunsAtOnce) {
   NET_SetLookupGiveUpForTests(60000);
   for (int i = 0; i < NET_LOOKUP_WORKERS + 3; ++i) {
