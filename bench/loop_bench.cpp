@@ -46,6 +46,8 @@ void CountFrame(void*) {
   ++frames;
 }
 
+}  // namespace
+
 // The tool's start-up up to its first pass: game from "-game", variables, files, main menu, GUI.
 void StartTool(const char* game) {
   static std::vector<std::string> words = {"quince-setup", "-game", game};
@@ -62,6 +64,8 @@ void StartTool(const char* game) {
   UI_SetPresentHook(CountFrame, nullptr);
   UI_RunLoopOnce();
 }
+
+namespace {
 
 UiButton* FindButton(UiWidget* widget, const std::string& label) {
   if (auto* button = dynamic_cast<UiButton*>(widget)) {

@@ -4,6 +4,9 @@
 
 namespace bench {
 
+// The tool's start-up up to its first pass, for `game`, with the present hook counting frames.
+void StartTool(const char* game);
+
 // Prints loop_* figures; `blocks` alternating blocks of `passes` tool passes and floor frames.
 void LoopBench(int blocks, int passes);
 // Prints search_* figures: a whole LAN search against two loopback servers.

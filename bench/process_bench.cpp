@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bench_util.h"
@@ -161,6 +163,75 @@ void IdleBench(const std::string& tool, int seconds) {
   Figure("idle_frames_before", static_cast<double>(frames_before));
   Figure("idle_cpu_ms", static_cast<double>(cpu_after - cpu_before) / 1e6);
   Figure("idle_frames", static_cast<double>(frames_after - frames_before));
+}
+
+namespace {
+
+// Runs xdotool with `args` (the X server's own input path, XTest), its output in `out`.
+bool XdoTool(const std::string& args, std::string* out = nullptr) {
+  const std::string command = "xdotool " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return false;
+  }
+  char buffer[256];
+  std::string text;
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    text += buffer;
+  }
+  if (out != nullptr) {
+    *out = text;
+  }
+  return pclose(pipe) == 0;
+}
+
+}  // namespace
+
+void KeysBench(const std::string& tool, int blocks, int keys) {
+  const pid_t pid = Spawn({tool, "-game", "murk"}, "run");
+  const int64_t deadline = NowNs() + 20 * int64_t{1000000000};
+  std::string window;
+  while (NowNs() < deadline &&
+         !(ReadFrameReport(kReportFile) &&
+           XdoTool("search --onlyvisible --pid " + std::to_string(pid), &window))) {
+    SleepNs(50000000);
+  }
+  window = window.substr(0, window.find('\n'));
+  if (window.empty() || !XdoTool("windowfocus --sync " + window)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::fprintf(stderr, "the tool showed no window to type into\n");
+    std::exit(1);
+  }
+  SleepNs(1000000000);
+  // Each block: the same time idle, then with `keys` presses of Down and Up in turn; the CPU of
+  // the tool's every thread (the renderer's too) from the scheduler, the idle part taken off.
+  constexpr int64_t kGapNs = 50000000;
+  std::vector<double> per_key_ms, frames_per_key;
+  for (int block = 0; block < blocks; ++block) {
+    const int64_t idle_start = ProcessCpuNs(pid);
+    SleepNs(kGapNs * keys);
+    const int64_t idle = ProcessCpuNs(pid) - idle_start;
+    const int64_t frames_before = ReadFrameReport(kReportFile)->presents;
+    const int64_t typed_start = ProcessCpuNs(pid);
+    for (int key = 0; key < keys; ++key) {
+      const int64_t next = NowNs() + kGapNs;
+      XdoTool(std::string("key ") + (key % 2 == 0 ? "Down" : "Up"));
+      SleepNs(std::max<int64_t>(next - NowNs(), 0));
+    }
+    const int64_t typed = ProcessCpuNs(pid) - typed_start;
+    const int64_t frames = ReadFrameReport(kReportFile)->presents - frames_before;
+    per_key_ms.push_back(static_cast<double>(typed - idle) / 1e6 / keys);
+    frames_per_key.push_back(static_cast<double>(frames) / keys);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  const auto [low, high] = std::minmax_element(per_key_ms.begin(), per_key_ms.end());
+  Figure("keys_pressed", static_cast<double>(blocks) * keys);
+  Figure("keys_frames_per_key", Median(frames_per_key));
+  Figure("keys_cpu_per_key_ms", Median(per_key_ms));
+  Figure("keys_cpu_per_key_ms_low", *low);
+  Figure("keys_cpu_per_key_ms_high", *high);
 }
 
 }  // namespace bench

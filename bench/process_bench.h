@@ -11,4 +11,8 @@ void StartupAndMemoryBench(const std::string& tool, const std::string& floor, in
 // The tool at its main menu with no input for `seconds`; prints idle_cpu_ms and idle_frames.
 void IdleBench(const std::string& tool, int seconds);
 
+// Prints keys_* figures: the tool's CPU per key press at the main menu, typed through the X
+// server and measured from outside the process, `blocks` blocks of `keys` presses.
+void KeysBench(const std::string& tool, int blocks, int keys);
+
 }  // namespace bench

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "state_reset.h"
 #include "system.h"
 #include "zone.h"
 
@@ -16,7 +17,9 @@ struct ContextState {
   char address_text[kAddressTextLimit + 1] = {};
 };
 
-ContextState g_context;
+ContextState& State() {
+  return STATE_Module<ContextState, ResetOrder::kCore>();
+}
 
 bool IsBroadcast(const NetAddress* address) {
   return address == &net_broadcast_addr;
@@ -83,9 +86,10 @@ void NET_ReleaseAddress(NetAddress* address) {
 }
 
 const char* NET_AddrToString(NetAddress* address) {
-  g_context.address_text[0] = '\0';
-  address->module->AddrToString(address, g_context.address_text, kAddressTextLimit);
-  return g_context.address_text;
+  char* text = State().address_text;
+  text[0] = '\0';
+  address->module->AddrToString(address, text, kAddressTextLimit);
+  return text;
 }
 
 void NET_SendPacket(NetAddress* address, NetPacket* packet) {

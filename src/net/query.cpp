@@ -2,15 +2,22 @@
 #include "net/query.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "net/context.h"
 #include "net/resolver.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "state_reset.h"
 #include "system.h"
 
 #ifndef QUINCE_MASTER_SERVER
@@ -23,25 +30,62 @@ namespace {
 // target is made when the answer comes; one that takes longer than a server may take to answer
 // all its queries is given up.
 struct PendingName {
-  int ticket;
   int type;  // QUERY_TARGET_MASTER or QUERY_TARGET_SERVER
   std::string text;
   std::uint32_t asked;
 };
 
+// A query that went out, in the order they went out (and so of their times): the oldest is the
+// next to be sent again or given up. Entries whose target has moved on since are skipped.
+struct SentQuery {
+  std::size_t index;
+  std::uint32_t time;
+  int attempts;
+};
+
+// Every step of a poll costs the same however long the list: targets are found by address, the
+// next one to query is the first still queued or the first whose answer is overdue, and a
+// target's state changes keep a count of those still running.
 struct QueryState {
-  NetContext* context = nullptr;  // made on the first search, kept for the whole run
-  std::vector<QueryTarget> targets;
-  std::vector<PendingName> pending;
+  NetContext* context = nullptr;  // made on the first search, kept until a fresh module
+  // A deque keeps every target where it is as the list grows, so that a target (and its query
+  // data) handed out stays valid for the whole search.
+  std::deque<QueryTarget> targets;
+  std::unordered_map<const NetAddress*, std::size_t> by_address;
+  std::size_t first_queued = 0;  // no target before it is still queued
+  std::deque<SentQuery> sent;
+  std::set<std::size_t> overdue;       // queried, unanswered past the time-out, to be sent again
+  int running = 0;                     // targets queued or queried
+  std::map<int, PendingName> pending;  // by ticket, so in the order asked
+  std::unordered_set<std::string> pending_texts;
   std::uint32_t last_query_time = 0;  // when the last query packet of any target went out
   std::uint32_t (*clock)() = I_ElapsedMilliseconds;
 };
 
-QueryState state;
+QueryState& State() {
+  return STATE_Module<QueryState, ResetOrder::kCore>();
+}
 
 std::uint32_t Now() {
-  return state.clock();
+  return State().clock();
 }
+
+bool Running(int state) {
+  return state == QUERY_TARGET_QUEUED || state == QUERY_TARGET_QUERIED;
+}
+
+void SetState(QueryTarget& target, int state) {
+  State().running += (Running(state) ? 1 : 0) - (Running(target.state) ? 1 : 0);
+  target.state = state;
+}
+
+// Most datagrams one poll takes off the socket, and the longest it spends on them: a long list
+// is taken in over a few passes, and a key pressed meanwhile is still answered in a frame.
+constexpr int kMostDatagramsPerPoll = 512;
+constexpr auto kLongestReceive = std::chrono::milliseconds(4);
+// A test's smaller count (0: kMostDatagramsPerPoll), so that a bound can be reached with the few
+// datagrams a socket's buffer holds.
+int most_datagrams_for_tests = 0;
 
 // The platform layer has no environment reader; this is the one place the query reads one.
 std::optional<std::string> GetEnvironment(const char* name) {
@@ -53,20 +97,28 @@ std::optional<std::string> GetEnvironment(const char* name) {
 }
 
 void DiscardTargets() {
+  QueryState& state = State();
   for (QueryTarget& target : state.targets) {
     NET_ReleaseAddress(target.address);
   }
-  state.targets.clear();
-  state.pending.clear();
+  std::uint32_t (*clock)() = state.clock;
+  NetContext* context = state.context;
+  const std::uint32_t last_query_time = state.last_query_time;
+  state = QueryState{};
+  state.clock = clock;
+  state.context = context;
+  state.last_query_time = last_query_time;
   NET_ForgetLookups();
 }
 
 void ResetSearch() {
+  QueryState& state = State();
   if (state.context == nullptr) {
     state.context = NET_NewContext();
     NET_AddModule(state.context, &net_sdl_module);
-    net_sdl_module.InitClient();
   }
+  // Every search: a fresh module (after a test's reset) opens its socket again.
+  net_sdl_module.InitClient();
   DiscardTargets();
 }
 
@@ -99,40 +151,44 @@ bool AddTargetFor(int type, const char* text) {
     AddTarget(type, NET_SDL_AddressOf(*numeric.endpoint));
     return true;
   }
-  for (const PendingName& name : state.pending) {
-    if (name.text == text) {
-      return true;  // already being looked up
-    }
+  QueryState& state = State();
+  if (!state.pending_texts.insert(text).second) {
+    return true;  // already being looked up
   }
-  state.pending.push_back({NET_LookUpLater(parts), type, text, Now()});
+  // The master's name goes ahead of every listed name.
+  const int ticket = NET_LookUpLater(parts, type == QUERY_TARGET_MASTER);
+  state.pending.emplace(ticket, PendingName{type, text, Now()});
   return true;
+}
+
+void ForgetName(std::map<int, PendingName>::iterator name) {
+  State().pending_texts.erase(name->second.text);
+  State().pending.erase(name);
 }
 
 // Makes the targets of the names whose answers came in, and gives up those that took too long.
 void CollectNames() {
+  QueryState& state = State();
   for (const NetLookupAnswer& answer : NET_LookupAnswers()) {
-    auto name = std::find_if(state.pending.begin(), state.pending.end(),
-                             [&](const PendingName& p) { return p.ticket == answer.ticket; });
+    const auto name = state.pending.find(answer.ticket);
     if (name == state.pending.end()) {
       continue;
     }
     if (answer.endpoint) {
-      AddTarget(name->type, NET_SDL_AddressOf(*answer.endpoint));
-    } else if (name->type == QUERY_TARGET_MASTER) {
-      WarnMasterUnresolved(name->text);
+      AddTarget(name->second.type, NET_SDL_AddressOf(*answer.endpoint));
+    } else if (name->second.type == QUERY_TARGET_MASTER) {
+      WarnMasterUnresolved(name->second.text);
     }
-    state.pending.erase(name);
+    ForgetName(name);
   }
   const std::uint32_t now = Now();
-  std::erase_if(state.pending, [now](const PendingName& name) {
-    if (now - name.asked <= QUERY_LOOKUP_TIMEOUT) {
-      return false;
+  while (!state.pending.empty() &&
+         now - state.pending.begin()->second.asked > QUERY_LOOKUP_TIMEOUT) {
+    if (state.pending.begin()->second.type == QUERY_TARGET_MASTER) {
+      WarnMasterUnresolved(state.pending.begin()->second.text);
     }
-    if (name.type == QUERY_TARGET_MASTER) {
-      WarnMasterUnresolved(name.text);
-    }
-    return true;
-  });
+    ForgetName(state.pending.begin());
+  }
 }
 
 // A query that cannot leave this machine (no network, no route to the server) is as good as
@@ -146,52 +202,93 @@ void SendTypedPacket(NetAddress* address, unsigned int type) {
   NET_FreePacket(packet);
 }
 
-void SendQuery(QueryTarget* target) {
-  switch (target->type) {
+void SendQuery(std::size_t index) {
+  QueryState& state = State();
+  QueryTarget& target = state.targets[index];
+  switch (target.type) {
     case QUERY_TARGET_SERVER:
-      SendTypedPacket(target->address, NET_PACKET_TYPE_QUERY);
+      SendTypedPacket(target.address, NET_PACKET_TYPE_QUERY);
       break;
     case QUERY_TARGET_MASTER:
-      SendTypedPacket(target->address, NET_PACKET_TYPE_MASTER_QUERY);
-      SendTypedPacket(target->address, NET_PACKET_TYPE_MASTER_FOLLOWUP);
+      SendTypedPacket(target.address, NET_PACKET_TYPE_MASTER_QUERY);
+      SendTypedPacket(target.address, NET_PACKET_TYPE_MASTER_FOLLOWUP);
       break;
     case QUERY_TARGET_BROADCAST:
       SendTypedPacket(nullptr, NET_PACKET_TYPE_QUERY);
       break;
   }
   std::uint32_t now = Now();
-  ++target->attempts;
-  target->state = QUERY_TARGET_QUERIED;
-  target->query_time = now;
+  ++target.attempts;
+  SetState(target, QUERY_TARGET_QUERIED);
+  target.query_time = now;
   state.last_query_time = now;
+  state.sent.push_back({index, now, target.attempts});
+}
+
+// Whether a sent query is still its target's last one, unanswered.
+bool StillWaiting(const SentQuery& query) {
+  const QueryTarget& target = State().targets[query.index];
+  return target.state == QUERY_TARGET_QUERIED && target.attempts == query.attempts &&
+         target.query_time == query.time;
+}
+
+// Drops the sent queries at the front that have been answered or sent again since.
+void SkipSettledQueries() {
+  std::deque<SentQuery>& sent = State().sent;
+  while (!sent.empty() && !StillWaiting(sent.front())) {
+    sent.pop_front();
+  }
 }
 
 void CheckTimeouts() {
-  std::uint32_t now = Now();
-  for (QueryTarget& target : state.targets) {
-    if (target.state == QUERY_TARGET_QUERIED && target.attempts >= QUERY_MAX_ATTEMPTS &&
-        now - target.query_time > QUERY_TIMEOUT) {
-      target.state = QUERY_TARGET_NO_RESPONSE;
-      if (target.type == QUERY_TARGET_MASTER) {
-        std::fprintf(stderr, "NET_MasterQuery: no response from master server.\n");
-      }
+  QueryState& state = State();
+  const std::uint32_t now = Now();
+  for (SkipSettledQueries(); !state.sent.empty() && now - state.sent.front().time > QUERY_TIMEOUT;
+       SkipSettledQueries()) {
+    const SentQuery query = state.sent.front();
+    state.sent.pop_front();
+    QueryTarget& target = state.targets[query.index];
+    if (target.attempts < QUERY_MAX_ATTEMPTS) {
+      state.overdue.insert(query.index);
+      continue;
+    }
+    SetState(target, QUERY_TARGET_NO_RESPONSE);
+    if (target.type == QUERY_TARGET_MASTER) {
+      std::fprintf(stderr, "NET_MasterQuery: no response from master server.\n");
     }
   }
+}
+
+// The first target in list order that is due for a query (still queued, or overdue), if any.
+std::optional<std::size_t> NextDue() {
+  QueryState& state = State();
+  while (state.first_queued < state.targets.size() &&
+         state.targets[state.first_queued].state != QUERY_TARGET_QUEUED) {
+    ++state.first_queued;
+  }
+  while (!state.overdue.empty() &&
+         state.targets[*state.overdue.begin()].state != QUERY_TARGET_QUERIED) {
+    state.overdue.erase(state.overdue.begin());  // answered after all
+  }
+  std::optional<std::size_t> due;
+  if (state.first_queued < state.targets.size()) {
+    due = state.first_queued;
+  }
+  if (!state.overdue.empty() && (!due || *state.overdue.begin() < *due)) {
+    due = *state.overdue.begin();
+  }
+  return due;
 }
 
 // Serves the first target due for a query, at most one per call and per send interval.
 void SendNextQuery() {
-  std::uint32_t now = Now();
-  if (now - state.last_query_time < QUERY_SEND_INTERVAL) {
+  QueryState& state = State();
+  if (Now() - state.last_query_time < QUERY_SEND_INTERVAL) {
     return;
   }
-  for (QueryTarget& target : state.targets) {
-    bool due = target.state == QUERY_TARGET_QUEUED ||
-               (target.state == QUERY_TARGET_QUERIED && now - target.query_time > QUERY_TIMEOUT);
-    if (due) {
-      SendQuery(&target);
-      return;
-    }
+  if (const std::optional<std::size_t> due = NextDue()) {
+    state.overdue.erase(*due);
+    SendQuery(*due);
   }
 }
 
@@ -203,8 +300,7 @@ void HandleMasterResponse(NetAddress* master, NetPacket* packet) {
   for (const char* text = NET_ReadString(packet); text != nullptr; text = NET_ReadString(packet)) {
     static_cast<void>(AddTargetFor(QUERY_TARGET_SERVER, text));
   }
-  // Looked up again: appending may have moved the list.
-  NET_GetTarget(master, false)->state = QUERY_TARGET_RESPONDED;
+  SetState(*NET_GetTarget(master, false), QUERY_TARGET_RESPONDED);
 }
 
 // When the answer being handled arrived: the socket watch's sighting of it when the search runs
@@ -212,7 +308,7 @@ void HandleMasterResponse(NetAddress* master, NetPacket* packet) {
 std::uint32_t AnswerTime(std::uint32_t query_time) {
   const std::uint32_t now = Now();
   const std::optional<std::uint32_t> seen = NET_SDL_ArrivalTime();
-  if (state.clock != I_ElapsedMilliseconds || !seen ||
+  if (State().clock != I_ElapsedMilliseconds || !seen ||
       static_cast<std::int32_t>(*seen - query_time) < 0 ||
       static_cast<std::int32_t>(now - *seen) < 0) {
     return now;
@@ -239,7 +335,7 @@ void HandleServerResponse(NetAddress* sender,
     }
     std::uint32_t broadcast_time = broadcast->query_time;
     target = NET_GetTarget(sender, true);
-    target->state = QUERY_TARGET_QUERIED;
+    SetState(*target, QUERY_TARGET_QUERIED);
     target->query_time = broadcast_time;
   }
   if (target->state == QUERY_TARGET_RESPONDED) {
@@ -247,7 +343,7 @@ void HandleServerResponse(NetAddress* sender,
   }
   // A server that answers before it was ever queried has no query time to measure from.
   bool measured = target->state != QUERY_TARGET_QUEUED;
-  target->state = QUERY_TARGET_RESPONDED;
+  SetState(*target, QUERY_TARGET_RESPONDED);
   target->query_data = query_data;
   target->ping = measured ? AnswerTime(target->query_time) - target->query_time : 0;
   if (callback != nullptr) {
@@ -264,30 +360,31 @@ void Dispatch(NetAddress* sender, NetPacket* packet, QueryCallback callback, voi
   }
 }
 
-void ReceiveOne(QueryCallback callback, void* user_data) {
-  if (state.context == nullptr) {
+// Handles what waits on the socket, up to the poll's bounds; the rest is left for the next poll,
+// which the socket watch calls for at once.
+void ReceiveWaiting(QueryCallback callback, void* user_data) {
+  if (State().context == nullptr) {
     return;
   }
-  NetAddress* sender = nullptr;
-  NetPacket* packet = nullptr;
-  if (!NET_RecvPacket(state.context, &sender, &packet)) {
-    return;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestReceive;
+  const int most = most_datagrams_for_tests > 0 ? most_datagrams_for_tests : kMostDatagramsPerPoll;
+  for (int received = 0; received < most; ++received) {
+    NetAddress* sender = nullptr;
+    NetPacket* packet = nullptr;
+    if (!NET_RecvPacket(State().context, &sender, &packet)) {
+      return;
+    }
+    Dispatch(sender, packet, callback, user_data);
+    NET_ReleaseAddress(sender);
+    NET_FreePacket(packet);
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return;
+    }
   }
-  Dispatch(sender, packet, callback, user_data);
-  NET_ReleaseAddress(sender);
-  NET_FreePacket(packet);
 }
 
 bool SearchRunning() {
-  if (!state.pending.empty()) {
-    return true;
-  }
-  for (const QueryTarget& target : state.targets) {
-    if (target.state != QUERY_TARGET_RESPONDED && target.state != QUERY_TARGET_NO_RESPONSE) {
-      return true;
-    }
-  }
-  return false;
+  return !State().pending.empty() || State().running > 0;
 }
 
 }  // namespace
@@ -312,11 +409,12 @@ bool NET_QueryPoll(QueryCallback callback, void* user_data) {
   CollectNames();
   CheckTimeouts();
   SendNextQuery();
-  ReceiveOne(callback, user_data);
+  ReceiveWaiting(callback, user_data);
   return SearchRunning();
 }
 
 std::uint32_t NET_QueryTimeUntilDue() {
+  QueryState& state = State();
   if (state.clock != I_ElapsedMilliseconds) {
     return 0;  // a clock of a test's own moves with its passes, not with the time slept
   }
@@ -327,18 +425,20 @@ std::uint32_t NET_QueryTimeUntilDue() {
     soonest = std::min<std::int64_t>(soonest, static_cast<std::int32_t>(when - now));
   };
   const std::uint32_t next_send = state.last_query_time + QUERY_SEND_INTERVAL;
-  for (const QueryTarget& target : state.targets) {
-    if (target.state == QUERY_TARGET_QUEUED) {
-      due_at(next_send);
-    } else if (target.state == QUERY_TARGET_QUERIED) {
-      // Sent again, or given up, on the first poll more than QUERY_TIMEOUT after the query.
-      const std::uint32_t expiry = target.query_time + QUERY_TIMEOUT + 1;
-      const bool resent = target.attempts < QUERY_MAX_ATTEMPTS;
-      due_at(resent && static_cast<std::int32_t>(next_send - expiry) > 0 ? next_send : expiry);
-    }
+  if (NextDue()) {
+    due_at(next_send);
   }
-  for (const PendingName& name : state.pending) {
-    due_at(name.asked + QUERY_LOOKUP_TIMEOUT + 1);
+  // Only the oldest query waiting matters: every later one expires no sooner.
+  SkipSettledQueries();
+  if (!state.sent.empty()) {
+    const SentQuery& oldest = state.sent.front();
+    // Sent again, or given up, on the first poll more than QUERY_TIMEOUT after the query.
+    const std::uint32_t expiry = oldest.time + QUERY_TIMEOUT + 1;
+    const bool resent = state.targets[oldest.index].attempts < QUERY_MAX_ATTEMPTS;
+    due_at(resent && static_cast<std::int32_t>(next_send - expiry) > 0 ? next_send : expiry);
+  }
+  if (!state.pending.empty()) {
+    due_at(state.pending.begin()->second.asked + QUERY_LOOKUP_TIMEOUT + 1);
   }
   return static_cast<std::uint32_t>(std::max<std::int64_t>(soonest, 0));
 }
@@ -349,16 +449,17 @@ void NET_QuerySetWakeHook(void (*hook)()) {
 }
 
 QueryTarget* NET_GetTarget(NetAddress* address, bool create) {
-  for (QueryTarget& target : state.targets) {
-    if (target.address == address) {
-      return &target;
-    }
+  QueryState& state = State();
+  if (const auto found = state.by_address.find(address); found != state.by_address.end()) {
+    return &state.targets[found->second];
   }
   if (!create) {
     return nullptr;
   }
+  state.by_address.emplace(address, state.targets.size());
   QueryTarget& target = state.targets.emplace_back();
   target.address = address;
+  ++state.running;
   NET_ReferenceAddress(address);
   return &target;
 }
@@ -372,23 +473,27 @@ std::string NET_MasterServerAddress() {
 }
 
 int NET_QueryTargetCount() {
-  return static_cast<int>(state.targets.size());
+  return static_cast<int>(State().targets.size());
 }
 
 QueryTarget* NET_QueryTargetAt(int index) {
   if (index < 0 || index >= NET_QueryTargetCount()) {
     return nullptr;
   }
-  return &state.targets[static_cast<std::size_t>(index)];
+  return &State().targets[static_cast<std::size_t>(index)];
 }
 
 void NET_QuerySetClock(std::uint32_t (*clock)()) {
-  state.clock = clock != nullptr ? clock : I_ElapsedMilliseconds;
+  State().clock = clock != nullptr ? clock : I_ElapsedMilliseconds;
+}
+
+void NET_QuerySetReceiveBoundForTests(int datagrams) {
+  most_datagrams_for_tests = datagrams;
 }
 
 void NET_QueryReset() {
   DiscardTargets();
-  state.last_query_time = 0;
+  State().last_query_time = 0;
 }
 
 int NET_StartDirectQuery(const std::vector<std::string>& addresses) {

@@ -66,8 +66,10 @@ bool NET_StartLANQuery();
 // gives the same warning and ends the search when the name does not resolve in time.
 bool NET_StartMasterQuery();
 // One step of the search: names looked up since the last step become targets, time-outs, at
-// most one query sent, at most one datagram handled. Never blocks. Returns true while some
-// target is still waiting or unqueried or some name is still being looked up.
+// most one query sent, then every datagram that waits handled (at most 512, and no more once
+// 4 ms have gone on them; the rest wait for the next step, which the wake hook calls for at
+// once). Never blocks. Returns true while some target is still waiting or unqueried or some
+// name is still being looked up.
 bool NET_QueryPoll(QueryCallback callback, void* user_data);
 // Milliseconds from now until the poll has work that waits for the clock alone (a query to send
 // or send again, a time-out, a name to give up), at most QUERY_TIMEOUT; 0 when it has some now.

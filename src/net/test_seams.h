@@ -16,10 +16,10 @@ int NET_SDL_LocalPortForTests();
 // Slots in the address table (0 before its first use) and the addresses held in them.
 int NET_SDL_AddressTableSizeForTests();
 int NET_SDL_AddressCountForTests();
-// Frees every address in the table (whoever still holds one), closes the socket and forgets the
-// port, the broadcast redirection and the initialisation, for a test that needs a fresh module
-// inside a process that already used it.
-void NET_SDL_ResetForTests();
+// Whether the module found its socket's own descriptor (the watch waits on it, the receive reads
+// it), and whether the system stamps each datagram with its arrival there.
+bool NET_SDL_WatchesDescriptorForTests();
+bool NET_SDL_StampsArrivalsForTests();
 
 // The clock the search reads (null restores I_ElapsedMilliseconds); while it is replaced,
 // NET_QueryTimeUntilDue answers 0, since that clock moves with the test's passes rather than
@@ -28,8 +28,15 @@ void NET_SDL_ResetForTests();
 // context stays.
 void NET_QuerySetClock(std::uint32_t (*clock)());
 void NET_QueryReset();
+// The most datagrams one poll takes in (0 restores the program's bound of 512).
+void NET_QuerySetReceiveBoundForTests(int datagrams);
 
 // Replaces the lookup that the worker thread runs for names (null restores the system's), so
 // that a test can hold a lookup for as long as it likes. Called from the worker threads.
 using NetLookupFunction = std::optional<NetEndpoint> (*)(const NetAddressText& text);
 void NET_SetLookupForTests(NetLookupFunction lookup);
+// How long a lookup runs before it stops counting against the worker bound
+// (NET_LOOKUP_GIVE_UP_MS restores the program's), and the worker threads there are now, busy or
+// idle.
+void NET_SetLookupGiveUpForTests(int milliseconds);
+int NET_LookupThreadsForTests();

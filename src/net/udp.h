@@ -71,11 +71,13 @@ NetAddress* NET_SDL_AddressOf(const NetEndpoint& endpoint);
 // The module's port: 2342 unless "-port" chose another when the module was initialised.
 int NET_SDL_Port();
 
-// Calls `hook` on another thread when a datagram is waiting on the socket, once per datagram
-// (after each call, not again until NET_SDL_RecvPacket has run), so that a main loop can sleep
-// until then; null removes it. The hook must be safe to call from any thread.
+// Calls `hook` on another thread when a datagram is waiting on the socket, once per receive
+// (after each call, not again until NET_SDL_RecvPacket has run) and at most every 2 ms, so that
+// a main loop can sleep until then and then receive until nothing waits; null removes it. The
+// hook must be safe to call from any thread. The thread that calls it waits on the socket's
+// descriptor through the platform layer and never calls SDL_net.
 void NET_SDL_SetWakeHook(void (*hook)());
-// When the datagram that NET_SDL_RecvPacket fetched last was seen waiting by the watch, in
-// I_ElapsedMilliseconds: no later than it was fetched, and not delayed by whatever the main loop
-// was doing meanwhile. None when no watch saw it.
+// When the datagram that NET_SDL_RecvPacket fetched last arrived, in I_ElapsedMilliseconds: the
+// kernel's receive stamp where the system gives one (Linux), else when the watch saw a datagram
+// waiting; no later than it was fetched either way. None when neither is known.
 std::optional<std::uint32_t> NET_SDL_ArrivalTime();

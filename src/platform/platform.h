@@ -117,3 +117,37 @@ bool PLATFORM_HasFileDialog();
 // when its standard output is not redirected to a file or pipe, the console of the program
 // that started it (a command prompt) is attached, if that has one, and a stream on it returned.
 std::FILE* PLATFORM_ConsoleOutput();
+
+// A socket's native handle (a file descriptor, or a Windows SOCKET) as a plain integer, for the
+// few calls below that look at a socket another library opened.
+using PlatformSocket = long long;
+
+// Whether `socket` is a UDP socket whose local port is `port` (host order).
+bool PLATFORM_IsUdpSocketOnPort(PlatformSocket socket, int port);
+
+// Waits up to `timeout_ms` until a datagram (or an error) waits on `socket`, without reading
+// it. 1 when one waits, 0 when the time ran out, -1 when the socket cannot be waited on. Safe
+// beside another thread's receive on the same socket.
+int PLATFORM_WaitReadable(PlatformSocket socket, int timeout_ms);
+
+// Asks the system to stamp each datagram the socket receives with its arrival time (the
+// kernel's receive timestamp). False where it cannot: then PLATFORM_ReceiveDatagram gives no
+// age, and Windows has none.
+bool PLATFORM_EnableReceiveTimestamps(PlatformSocket socket);
+
+// One datagram as PLATFORM_ReceiveDatagram took it.
+struct PlatformDatagram {
+  int length = 0;
+  unsigned host = 0;        // sender, network byte order
+  unsigned short port = 0;  // sender, network byte order
+  // Microseconds from the datagram's arrival to its receipt, when the socket stamps datagrams.
+  std::optional<long long> age_us;
+};
+
+// Takes one waiting datagram off `socket` without blocking, at most `size` bytes of it into
+// `buffer`. 1 when one was taken, 0 when none waits, -1 on a socket error (its text in *error).
+int PLATFORM_ReceiveDatagram(PlatformSocket socket,
+                             void* buffer,
+                             int size,
+                             PlatformDatagram* datagram,
+                             std::string* error);

@@ -1,8 +1,12 @@
 // Operating-system services for POSIX systems (Linux).
+#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -352,4 +356,96 @@ std::vector<std::string> PLATFORM_SharedDataDirectories() {
 
 std::FILE* PLATFORM_ConsoleOutput() {
   return stdout;
+}
+
+bool PLATFORM_IsUdpSocketOnPort(PlatformSocket socket, int port) {
+  const int fd = static_cast<int>(socket);
+  if (fd < 0 || static_cast<PlatformSocket>(fd) != socket) {
+    return false;
+  }
+  int type = 0;
+  socklen_t type_length = sizeof type;
+  sockaddr_in local{};
+  socklen_t local_length = sizeof local;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_length) == 0 && type == SOCK_DGRAM &&
+         getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_length) == 0 &&
+         local.sin_family == AF_INET && ntohs(local.sin_port) == port;
+}
+
+int PLATFORM_WaitReadable(PlatformSocket socket, int timeout_ms) {
+  pollfd watched{};
+  watched.fd = static_cast<int>(socket);
+  watched.events = POLLIN;
+  const int ready = poll(&watched, 1, timeout_ms);
+  if (ready < 0) {
+    return errno == EINTR ? 0 : -1;
+  }
+  if (ready > 0 && (watched.revents & POLLNVAL) != 0) {
+    return -1;
+  }
+  return ready > 0 ? 1 : 0;
+}
+
+bool PLATFORM_EnableReceiveTimestamps(PlatformSocket socket) {
+#ifdef SO_TIMESTAMPNS
+  const int on = 1;
+  return setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
+#else
+  static_cast<void>(socket);
+  return false;
+#endif
+}
+
+int PLATFORM_ReceiveDatagram(PlatformSocket socket,
+                             void* buffer,
+                             int size,
+                             PlatformDatagram* datagram,
+                             std::string* error) {
+  sockaddr_in from{};
+  iovec part{buffer, static_cast<std::size_t>(std::max(size, 0))};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+  msghdr message{};
+  message.msg_name = &from;
+  message.msg_namelen = sizeof from;
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  const ssize_t got = recvmsg(static_cast<int>(socket), &message, MSG_DONTWAIT);
+  if (got < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+      return 0;
+    }
+    // A datagram sent earlier to a port nobody listens on comes back as an error on the next
+    // receive; it says nothing about this socket.
+    if (errno == ECONNREFUSED || errno == EHOSTUNREACH || errno == ENETUNREACH) {
+      return 0;
+    }
+    if (error != nullptr) {
+      *error = std::strerror(errno);
+    }
+    return -1;
+  }
+  *datagram = PlatformDatagram{};
+  datagram->length = static_cast<int>(std::min<ssize_t>(got, size));
+  datagram->host = from.sin_addr.s_addr;
+  datagram->port = from.sin_port;
+#ifdef SO_TIMESTAMPNS
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+       header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_TIMESTAMPNS) {
+      timespec arrived{};
+      std::memcpy(&arrived, CMSG_DATA(header), sizeof arrived);
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      const long long age = (static_cast<long long>(now.tv_sec) - arrived.tv_sec) * 1000000 +
+                            (now.tv_nsec - arrived.tv_nsec) / 1000;
+      // The stamp is wall-clock time: a clock set back since the arrival gives no age.
+      if (age >= 0) {
+        datagram->age_us = age;
+      }
+    }
+  }
+#endif
+  return 1;
 }

@@ -1,6 +1,8 @@
 // Operating-system services for Windows.
 // wide_path.h brings windows.h, whose types shellapi.h needs.
 #include "platform/wide_path.h"
+// After windows.h, which wide_path.h brings lean, without the old winsock.h.
+#include <winsock2.h>
 
 #include <shellapi.h>
 // _open_osfhandle and _fdopen: a C stream on a system handle.
@@ -323,4 +325,64 @@ std::FILE* PLATFORM_ConsoleOutput() {
   // A console is attached once; later calls write to the same stream.
   static std::FILE* const stream = OpenConsoleOutput();
   return stream;
+}
+
+bool PLATFORM_IsUdpSocketOnPort(PlatformSocket socket, int port) {
+  const auto handle = static_cast<SOCKET>(socket);
+  int type = 0;
+  int type_length = sizeof type;
+  sockaddr_in local{};
+  int local_length = sizeof local;
+  return handle != INVALID_SOCKET &&
+         getsockopt(handle, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &type_length) ==
+             0 &&
+         type == SOCK_DGRAM &&
+         getsockname(handle, reinterpret_cast<sockaddr*>(&local), &local_length) == 0 &&
+         local.sin_family == AF_INET && ntohs(local.sin_port) == port;
+}
+
+int PLATFORM_WaitReadable(PlatformSocket socket, int timeout_ms) {
+  WSAPOLLFD watched{};
+  watched.fd = static_cast<SOCKET>(socket);
+  watched.events = POLLRDNORM;
+  const int ready = WSAPoll(&watched, 1, timeout_ms);
+  if (ready < 0 || (ready > 0 && (watched.revents & POLLNVAL) != 0)) {
+    return -1;
+  }
+  return ready > 0 ? 1 : 0;
+}
+
+bool PLATFORM_EnableReceiveTimestamps(PlatformSocket) {
+  return false;
+}
+
+int PLATFORM_ReceiveDatagram(PlatformSocket socket,
+                             void* buffer,
+                             int size,
+                             PlatformDatagram* datagram,
+                             std::string* error) {
+  const auto handle = static_cast<SOCKET>(socket);
+  if (PLATFORM_WaitReadable(socket, 0) <= 0) {
+    return 0;
+  }
+  sockaddr_in from{};
+  int from_length = sizeof from;
+  const int got = recvfrom(handle, static_cast<char*>(buffer), size, 0,
+                           reinterpret_cast<sockaddr*>(&from), &from_length);
+  if (got == SOCKET_ERROR) {
+    const int code = WSAGetLastError();
+    // An earlier datagram to a port nobody listens on, or one larger than the buffer.
+    if (code == WSAEWOULDBLOCK || code == WSAECONNRESET || code == WSAEMSGSIZE) {
+      return 0;
+    }
+    if (error != nullptr) {
+      *error = "socket error " + std::to_string(code);
+    }
+    return -1;
+  }
+  *datagram = PlatformDatagram{};
+  datagram->length = got;
+  datagram->host = from.sin_addr.s_addr;
+  datagram->port = from.sin_port;
+  return 1;
 }

@@ -74,6 +74,9 @@ std::atomic<Uint32> wake_event_type{0};
 // first hold; read on SDL's timer thread. Both types live outside the module state, which a
 // test reset assigns while other threads may read them.
 std::atomic<Uint32> pad_repeat_type{0};
+// Set by UI_InputWake until the next wait: the wake-up's event may already have been read as
+// input by then, and the wait must not sleep past what it announced.
+std::atomic<bool> wake_pending{false};
 
 // A key in normal mode: a key whose code is a printable character follows the keyboard layout
 // (its key symbol); every other key keeps the code of its physical position.
@@ -346,12 +349,17 @@ uint64_t UI_InputTicks() {
 
 void UI_InputWait(int64_t timeout_ms) {
   // SDL sleeps in the window system until an event comes or the time is up; an event pushed
-  // from another thread (UI_InputWake) ends the sleep as well.
+  // from another thread (UI_InputWake) ends the sleep as well, or prevents it.
+  if (wake_pending.exchange(false)) {
+    return;
+  }
   if (timeout_ms == 0) {
     SDL_WaitEvent(nullptr);
   } else {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(timeout_ms, INT32_MAX)));
   }
+  // Whatever woke it is handled by the pass that follows.
+  wake_pending.store(false);
   // Waiting marks the end of a poll cycle on the queue, and the next read would stop there,
   // leaving the events that woke the wait to the pass after.
   SDL_FlushEvent(SDL_POLLSENTINEL);
@@ -375,6 +383,7 @@ void UI_InputWake() {
   if (type == 0) {
     return;
   }
+  wake_pending.store(true);
   SDL_Event event{};
   event.type = type;
   SDL_PushEvent(&event);

@@ -193,6 +193,7 @@ TEST_F(QueryLoadTest, MasterListOfTenThousandServersIsQueriedInOrderAtItsPace) {
   if (!EnterPrivateNetwork()) {
     GTEST_SKIP() << "needs root for a network namespace of its own";
   }
+  NET_QuerySetClock(FakeClock);
   constexpr int kServers = 10000;
   ServerFarm farm(NET_DEFAULT_PORT);
   UdpPeer master;

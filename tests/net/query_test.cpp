@@ -134,10 +134,12 @@ TEST_F(QueryTest, TwoServersAnsweringOneBroadcastAreReportedOnceEach) {
   EXPECT_EQ(reports[0].address, first.AddressText());
   EXPECT_EQ(reports[0].description, "first");
   EXPECT_EQ(reports[0].player_count, 2);
-  EXPECT_EQ(reports[0].ping, 10u);  // measured from the broadcast, one datagram per poll
+  // Measured from the broadcast; both answers wait together and are read by the same poll,
+  // so the second is not charged for the first.
+  EXPECT_EQ(reports[0].ping, 10u);
   EXPECT_EQ(reports[1].address, second.AddressText());
   EXPECT_EQ(reports[1].description, "second");
-  EXPECT_EQ(reports[1].ping, 20u);
+  EXPECT_EQ(reports[1].ping, 10u);
 
   QueryTarget* broadcast = NET_GetTarget(nullptr, false);
   ASSERT_NE(broadcast, nullptr);
@@ -445,7 +447,8 @@ TEST_F(QueryHostileTest, MasterListingPortZeroDoesNotEndTheSearch) {
 
 TEST_F(QueryHostileTest, BroadcastThatCannotBeSentEndsTheSearchWithoutAnswers) {
   // "-port 0" makes the broadcast go to port 0, where no datagram can be sent.
-  NET_SDL_ResetForTests();
+  STATE_ResetAll();
+  NET_QuerySetClock(FakeClock);
   ARG_SetList({"quince-setup", "-port", "0"});
   NET_SDL_InitClient();
 
@@ -458,8 +461,8 @@ TEST_F(QueryHostileTest, BroadcastThatCannotBeSentEndsTheSearchWithoutAnswers) {
   EXPECT_EQ(broadcast->attempts, 3);
 
   // The module as the next search of this process expects it.
-  NET_SDL_ResetForTests();
   STATE_ResetAll();
+  NET_QuerySetClock(FakeClock);
   NET_SDL_InitClient();
 }
 
@@ -837,7 +840,8 @@ TEST_F(QueryTest, ResolverThatNeverAnswersHoldsBackNoPollInANetworkNamespace) {
     probe_answered = true;
   }).detach();
   // The module's socket must live in this namespace.
-  NET_SDL_ResetForTests();
+  STATE_ResetAll();
+  NET_QuerySetClock(FakeClock);
   ASSERT_TRUE(NET_SDL_InitClient());
 
   FakeGameServer numeric({.description = "numeric"});

@@ -73,13 +73,12 @@ std::vector<UdpDatagram> DrainWithin(UdpPeer& peer) {
 class TransportTest : public testing::Test {
  protected:
   void SetUp() override {
-    NET_SDL_ResetForTests();
+    STATE_ResetAll();
     SetArguments({"quince-setup", "-nogui"});
     context_ = NET_NewContext();
     NET_AddModule(context_, &net_sdl_module);
   }
   void TearDown() override {
-    NET_SDL_ResetForTests();
     STATE_ResetAll();
   }
 

@@ -281,10 +281,10 @@ TEST_F(MultiJoinTest, LanBrowserListsEachAnsweringServerWithPingAndPlayers) {
   UiWindow* browser = SearchLan(lan);
   const std::vector<std::string> rows = InnerRows(browser);
   const std::string text = Joined(rows) + ScreenDump();
-  // One datagram is taken per pass: the second answer arrives one pass after the first.
+  // Both answers wait together and are read by one pass: neither is charged for the other.
   EXPECT_TRUE(HasRow(rows, "10ms   " + full.AddressText())) << text;
   EXPECT_TRUE(HasRow(rows, "(3/8) Crowded hall")) << text;
-  EXPECT_TRUE(HasRow(rows, "20ms   " + empty.AddressText())) << text;
+  EXPECT_TRUE(HasRow(rows, "10ms   " + empty.AddressText())) << text;
   EXPECT_TRUE(HasRow(rows, "Quiet yard")) << text;
   EXPECT_FALSE(HasRow(rows, "(0/4)")) << text;
   EXPECT_FALSE(HasRow(rows, "No compatible servers found.")) << text;

@@ -13,6 +13,7 @@
 
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "state_reset.h"
 #include "support/udp_peers.h"
 
 bool EnterPrivateNetwork() {
@@ -29,9 +30,9 @@ bool EnterPrivateNetwork() {
   request.ifr_flags |= IFF_UP;
   up = up && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
   close(fd);
-  // A socket the module opened earlier belongs to the old namespace; the search's context keeps
-  // the module, so the module is opened again here rather than on the next search.
-  NET_SDL_ResetForTests();
+  // A socket the module opened earlier belongs to the old namespace: the program's state starts
+  // afresh, and the module opens its socket here.
+  STATE_ResetAll();
   return up && NET_SDL_InitClient();
 }
 

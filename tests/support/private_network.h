@@ -7,8 +7,8 @@
 #include <vector>
 
 // Moves this process into a fresh network namespace and brings its loopback up. False (the
-// caller skips) when that is not allowed, which needs root. The UDP module is reset and opened
-// again, so its socket is inside the namespace.
+// caller skips) when that is not allowed, which needs root. The program's state is reset
+// (STATE_ResetAll) and the UDP module opened again, so its socket is inside the namespace.
 bool EnterPrivateNetwork();
 
 // Stands in for many game servers at once: one socket on every local address at `port`, which
