@@ -367,6 +367,9 @@ void ReceiveWaiting(QueryCallback callback, void* user_data) {
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + kLongestReceive;
+  // On a test's clock a pass is one step of that clock: only the count bounds it there, so that
+  // a pass the machine's load stretches past the time bound reads what an unhurried one reads.
+  const bool own_clock = State().clock == I_ElapsedMilliseconds;
   const int most = most_datagrams_for_tests > 0 ? most_datagrams_for_tests : kMostDatagramsPerPoll;
   for (int received = 0; received < most; ++received) {
     NetAddress* sender = nullptr;
@@ -377,7 +380,7 @@ void ReceiveWaiting(QueryCallback callback, void* user_data) {
     Dispatch(sender, packet, callback, user_data);
     NET_ReleaseAddress(sender);
     NET_FreePacket(packet);
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (own_clock && std::chrono::steady_clock::now() >= deadline) {
       return;
     }
   }

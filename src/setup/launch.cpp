@@ -163,7 +163,10 @@ std::string SETUP_FailureText(const std::string& heading,
                               std::size_t width) {
   std::string text = heading;
   for (const CfgSaveFailure& failure : failures) {
-    text += "\n" + Wrapped(failure.path, width) + "\n" + Wrapped(failure.reason, width);
+    text += '\n';
+    text += Wrapped(failure.path, width);
+    text += '\n';
+    text += Wrapped(failure.reason, width);
   }
   return text;
 }

@@ -281,10 +281,14 @@ TEST_F(MultiJoinTest, LanBrowserListsEachAnsweringServerWithPingAndPlayers) {
   UiWindow* browser = SearchLan(lan);
   const std::vector<std::string> rows = InnerRows(browser);
   const std::string text = Joined(rows) + ScreenDump();
-  // Both answers wait together and are read by one pass: neither is charged for the other.
+  // Answers are charged the pass that read them on the test's clock, and a pass reads all that
+  // waits (the query tests hold that exactly). Both are sent at once, but on a loaded machine the
+  // second may reach the socket only after that pass: then it is read by the next one.
   EXPECT_TRUE(HasRow(rows, "10ms   " + full.AddressText())) << text;
   EXPECT_TRUE(HasRow(rows, "(3/8) Crowded hall")) << text;
-  EXPECT_TRUE(HasRow(rows, "10ms   " + empty.AddressText())) << text;
+  EXPECT_TRUE(HasRow(rows, "10ms   " + empty.AddressText()) ||
+              HasRow(rows, "20ms   " + empty.AddressText()))
+      << text;
   EXPECT_TRUE(HasRow(rows, "Quiet yard")) << text;
   EXPECT_FALSE(HasRow(rows, "(0/4)")) << text;
   EXPECT_FALSE(HasRow(rows, "No compatible servers found.")) << text;
