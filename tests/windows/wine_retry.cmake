@@ -1,7 +1,8 @@
 # Runs a test program under Wine, and runs it again, up to twice, only when its output shows
 # Wine's loader tripping over its own exit ("Inconsistency detected by ld.so"), which happens
 # now and then when many processes start at once in a fresh prefix, after the test itself has
-# passed. A test that fails for itself fails at once, with its own status.
+# passed, or when the run failed without printing anything (Wine did not start the program). A
+# test that fails for itself fails at once, with its own status.
 # usage: cmake -DWINE=<emulator> -P wine_retry.cmake -- <program> <arguments...>
 cmake_minimum_required(VERSION 3.20)
 
@@ -42,7 +43,10 @@ foreach(attempt RANGE 1 3)
     string(REGEX REPLACE "\n$" "" shown "${errors}")
     message("${shown}")
   endif()
-  if(result EQUAL 0 OR NOT "${output}${errors}" MATCHES "Inconsistency detected by ld\\.so")
+  # A test program always prints its banner first, so a failed run that printed nothing at all
+  # never reached the test: Wine failed to start it (seen in a busy fresh prefix).
+  if(result EQUAL 0 OR (NOT "${output}${errors}" MATCHES "Inconsistency detected by ld\\.so"
+                        AND NOT "${output}${errors}" STREQUAL ""))
     break()
   endif()
 endforeach()

@@ -7,7 +7,8 @@ set(dir "${WORK_DIR}/wine-retry")
 file(REMOVE_RECURSE "${dir}")
 file(MAKE_DIRECTORY "${dir}")
 # The stand-in's first argument names the program's behaviour, one letter per run: p passes,
-# f fails for itself, a passes but the loader aborts at its exit.
+# f fails for itself, a passes but the loader aborts at its exit, s fails before printing anything
+# (Wine did not start it).
 set(wine "${dir}/wine")
 file(WRITE "${wine}" [=[#!/bin/sh
 runs=$(cat "$RUNS" 2>/dev/null || echo 0)
@@ -17,6 +18,7 @@ kind=$(printf '%s' "$1" | cut -c"$runs")
 case "$kind" in
   p) echo "[  PASSED  ] 1 test."; echo "noise on the error stream" >&2; exit 0 ;;
   f) echo "[  FAILED  ] ConfigTest.Save"; exit 1 ;;
+  s) exit 1 ;;
   a) echo "[  PASSED  ] 1 test."
      echo "Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion \`ns != LM_ID_BASE || i == nloaded' failed!" >&2
      exit 127 ;;
@@ -25,7 +27,7 @@ esac
 file(CHMOD "${wine}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # behaviour | runs expected | passes
-set(cases "p|1|1" "f|1|0" "ap|2|1" "af|2|0" "aaa|3|0" "aap|3|1")
+set(cases "p|1|1" "f|1|0" "ap|2|1" "af|2|0" "aaa|3|0" "aap|3|1" "sp|2|1" "sf|2|0" "sss|3|0")
 set(failures "")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
