@@ -14,6 +14,9 @@ import screen_reader
 
 BLACK = (0, 0, 0)
 ASKED = (640, 400)  # the normal font's window
+# The largest mean difference of a colour component between a smoothed picture and the same
+# screen scaled by the test's own filter (measured about 3).
+SAME = 8
 
 
 @pytest.fixture
@@ -170,32 +173,47 @@ def test_maximised_by_the_manager_shows_the_screen_scaled_and_takes_clicks(
     window_manager("1600x900")
     tool = make_sandbox().start("-game", "murk")
     menu = tool.wait_text("Main Menu")
-    unscaled = tool.last_shot.convert("RGB")
+    menu_shot = tool.last_shot.convert("RGB")
     wmctrl_state(tool, "add,maximized_vert,maximized_horz")
-    x, y, width, height = wait_geometry(tool, lambda g: g[2] == 1600 and 800 < g[3] < 900,
-                                        "the window maximised")
-    size = (width, height)
+    size = wait_geometry(tool, lambda g: g[2] == 1600 and 800 < g[3] < 900,
+                         "the window maximised")[2:]
     assert fit(size)[0] > 0, "bars left and right expected, the window is %r" % (size,)
 
-    def scaled_like_the_menu():
+    def scaled_shot():
         rgb = shot_of_size(tool, size)
-        if rgb is None:
-            return None
-        shown = picture(rgb, size)
-        # The menu as it was at its asked size, scaled as smoothing would: the picture differs
-        # from it only where the two filters round differently.
-        expected = unscaled.resize(shown.size, resample=Image.BILINEAR)
-        difference = ImageStat.Stat(ImageChops.difference(shown, expected)).mean
-        return difference if max(difference) < 8 else None
+        return None if rgb is None else picture(rgb, size)
 
-    harness.wait_until(scaled_like_the_menu, harness.TEXT_TIMEOUT,
+    def difference(shown, unscaled):
+        # The screen as it was at its asked size, scaled as smoothing would: where the picture
+        # shows it, the two differ only where the filters round differently.
+        expected = unscaled.resize(shown.size, resample=Image.BILINEAR)
+        return max(ImageStat.Stat(ImageChops.difference(shown, expected)).mean)
+
+    def like_the_menu():
+        shown = scaled_shot()
+        return shown is not None and difference(shown, menu_shot) < SAME
+
+    harness.wait_until(like_the_menu, harness.TEXT_TIMEOUT,
                        "the menu scaled into the maximised window")
     tool.save_shot("window-manager-maximised")
 
     column, row = menu.find("Configure Sound")
     click_scaled(tool, size, column + 4, row, 0.5)
-    # Given back its asked size, the window is read cell by cell again.
+    # The click is taken while the window is maximised: the picture changes to what the click
+    # opened, and holds still.
+    shots = [None]
+
+    def opened():
+        shown = scaled_shot()
+        before, shots[0] = shots[0], shown
+        return (shown is not None and before is not None and difference(shown, menu_shot) > SAME
+                and ImageChops.difference(shown, before).getbbox() is None)
+
+    harness.wait_until(opened, harness.TEXT_TIMEOUT, "the picture to change with the click")
+    # Given back its asked size, the window is read cell by cell: the sound window, which is
+    # what the maximised window showed.
     wmctrl_state(tool, "remove,maximized_vert,maximized_horz")
     wait_geometry(tool, lambda g: g[2:] == ASKED, "the window at its asked size again")
     sound = tool.wait_text("Sound configuration")
     assert sound.find("Sound configuration")[1] < row
+    assert difference(shots[0], tool.last_shot.convert("RGB")) < SAME
