@@ -23,7 +23,8 @@ quince_need_packages() {
 
 QUINCE_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-net-dev)
 QUINCE_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev xvfb xdotool x11-xkb-utils imagemagick
-                      python3 python3-pytest python3-pil iproute2 x11-utils x11-xserver-utils)
+                      python3 python3-pytest python3-pil iproute2 x11-utils x11-xserver-utils
+                      openbox wmctrl)
 
 quince_jobs() {
   local n

@@ -185,7 +185,10 @@ bool UI_VideoOnlyUnseenDisplay() {
 }
 
 bool UI_VideoOpenWindow(UiSize size, bool high_dpi) {
-  const Uint32 flags = high_dpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
+  // Resizable, although it asks for its fixed size: on X11 a window that is not resizable
+  // carries equal minimum and maximum size hints, and a window manager that honours them
+  // (openbox does) makes it "full screen" at its asked size in the screen's corner.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (high_dpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
   video.window.reset(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                       size.width, size.height, flags));
   if (!video.window) {

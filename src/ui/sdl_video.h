@@ -54,8 +54,9 @@ const char* UI_VideoDriverName();
 // SDL_VIDEODRIVER.
 bool UI_VideoOnlyUnseenDisplay();
 
-// An untitled window of that size, placed by the system, not resizable, with high-DPI drawing
-// when asked, and a renderer for it (first suitable driver). False when either fails.
+// An untitled window of that size, placed by the system, resizable by the window manager
+// (the picture is scaled to fit), with high-DPI drawing when asked, and a renderer for it (first
+// suitable driver). False when either fails.
 bool UI_VideoOpenWindow(UiSize size, bool high_dpi);
 // The renderer's output size in pixels; none when it cannot be read.
 std::optional<UiSize> UI_VideoOutputSize();

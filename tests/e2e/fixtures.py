@@ -4,6 +4,7 @@ build directory when a test fails. A suite's conftest imports them all and may g
 sandbox_class a sandbox of its own."""
 import os
 import re
+import subprocess
 import sys
 
 import pytest
@@ -62,3 +63,29 @@ def keyboard_layout():
     before = harness.keyboard_layout_settings()
     yield lambda layout: harness.setxkbmap(layout)
     harness.setxkbmap(*before)
+
+
+@pytest.fixture
+def screen_of(monkeypatch):
+    """Starts an X server with a screen of the given size and points DISPLAY at it for the
+    rest of the test (sandboxes made afterwards take it over)."""
+    servers = []
+
+    def start(size):
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-noreset",
+             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        servers.append(server)
+        os.close(write_end)
+        with os.fdopen(read_end) as reported:
+            display = reported.readline().strip()
+        if not display:
+            raise AssertionError("Xvfb did not start with a %s screen" % size)
+        monkeypatch.setenv("DISPLAY", ":" + display)
+
+    yield start
+    for server in servers:
+        server.terminate()
+        server.wait(timeout=harness.WINDOW_TIMEOUT)

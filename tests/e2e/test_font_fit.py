@@ -2,38 +2,7 @@
 window is chosen on a screen that has room for it, and the normal font's on a 1366 x 768 laptop
 screen, where the large window would be placed partly above the screen with its title and
 bottom rows cut off. Each case runs on an X server of its own with that screen size."""
-import os
-import subprocess
-
 import pytest
-
-START_TIMEOUT = 30.0
-
-
-@pytest.fixture
-def screen_of(monkeypatch):
-    """Starts an X server with a screen of the given size and points DISPLAY at it for the
-    rest of the test (sandboxes made afterwards take it over)."""
-    servers = []
-
-    def start(size):
-        read_end, write_end = os.pipe()
-        server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-noreset",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        servers.append(server)
-        os.close(write_end)
-        with os.fdopen(read_end) as reported:
-            display = reported.readline().strip()
-        if not display:
-            raise AssertionError("Xvfb did not start with a %s screen" % size)
-        monkeypatch.setenv("DISPLAY", ":" + display)
-
-    yield start
-    for server in servers:
-        server.terminate()
-        server.wait(timeout=START_TIMEOUT)
 
 
 @pytest.mark.parametrize("size, font", [("1366x768", "normal"), ("1440x900", "large"),

@@ -595,7 +595,8 @@ TEST_P(FontChoiceTest, TextscreenFontChoosesTheFont) {
   SDL_GetWindowSize(UI_ScreenWindow(), &w, &h);
   EXPECT_EQ(w, c.window_w);
   EXPECT_EQ(h, c.window_h);
-  EXPECT_EQ(SDL_GetWindowFlags(UI_ScreenWindow()) & SDL_WINDOW_RESIZABLE, 0u);
+  // Resizable, so that a window manager can give it the size of its full screen or its tile.
+  EXPECT_NE(SDL_GetWindowFlags(UI_ScreenWindow()) & SDL_WINDOW_RESIZABLE, 0u);
   // The surface follows the font: a glyph in the last cell ends at the output's last pixel.
   PutCell(79, 24, 219, 0x0f);
   UI_RefreshScreen();
