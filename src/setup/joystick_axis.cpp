@@ -184,16 +184,12 @@ void StartCalibration(UiJoystickAxis* widget) {
   UI_CalibrateJoystickAxis(widget, -1, nullptr);
 }
 
-void Unbind(UiJoystickAxis* widget) {
-  *widget->axis = -1;
-}
-
 constexpr UiCaptureKind kAxisKind = {
     .width = kWidth,
     .pads_to_cell = true,
     .text = UI_Slot<AxisText>,
     .capture = UI_Slot<StartCalibration>,
-    .unbind = UI_Slot<Unbind>,
+    .unbind = UI_Slot<UI_UnbindTo<&UiJoystickAxis::axis, -1>>,
 };
 
 }  // namespace

@@ -98,15 +98,11 @@ void StartCapture(UiJoystickButtonInput* input) {
   UI_Connect(input->prompt_window, "closed", ReleaseCapture, input);
 }
 
-void Unbind(UiJoystickButtonInput* input) {
-  *input->variable = -1;
-}
-
 constexpr UiCaptureKind kButtonInputKind = {
     .width = 10,
     .text = UI_Slot<ButtonText>,
     .capture = UI_Slot<StartCapture>,
-    .unbind = UI_Slot<Unbind>,
+    .unbind = UI_Slot<UI_UnbindTo<&UiJoystickButtonInput::variable, -1>>,
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // gamepad button, a gamepad axis): the shared skeleton, each kind bringing its text and prompt.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ui/sdl_gamepad.h"
@@ -18,6 +19,26 @@ struct UiCaptureKind {
   void (*capture)(UiWidget* input) = nullptr;      // opens the prompt
   void (*unbind)(UiWidget* input) = nullptr;
 };
+
+namespace ui_detail {
+
+template <typename Member>
+struct MemberOwner;
+
+template <typename Owner, typename Type>
+struct MemberOwner<Type Owner::*> {
+  using type = Owner;
+};
+
+}  // namespace ui_detail
+
+// The unbind of a kind whose binding is the one variable its record's `Field` points to: the
+// value that means "not bound" is stored there.
+//   .unbind = UI_Slot<UI_UnbindTo<&UiMouseButtonInput::variable, -1>>,
+template <auto Field, int32_t kUnbound>
+void UI_UnbindTo(typename ui_detail::MemberOwner<decltype(Field)>::type* input) {
+  *(input->*Field) = kUnbound;
+}
 
 struct UiCaptureInput : UiWidget {
   const UiCaptureKind* kind = nullptr;

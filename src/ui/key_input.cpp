@@ -46,15 +46,11 @@ void StartCapture(UiKeyInput* input) {
   UI_SetInputMode(UI_INPUT_RAW);
 }
 
-void Unbind(UiKeyInput* input) {
-  *input->variable = 0;
-}
-
 constexpr UiCaptureKind kKeyInputKind = {
     .width = 8,
     .text = UI_Slot<KeyText>,
     .capture = UI_Slot<StartCapture>,
-    .unbind = UI_Slot<Unbind>,
+    .unbind = UI_Slot<UI_UnbindTo<&UiKeyInput::variable, 0>>,
 };
 
 }  // namespace

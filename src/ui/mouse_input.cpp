@@ -47,15 +47,11 @@ void StartCapture(UiMouseButtonInput* input) {
   UI_PadQuietWhileOpen(prompt);
 }
 
-void Unbind(UiMouseButtonInput* input) {
-  *input->variable = -1;
-}
-
 constexpr UiCaptureKind kMouseInputKind = {
     .width = 10,
     .text = UI_Slot<ButtonText>,
     .capture = UI_Slot<StartCapture>,
-    .unbind = UI_Slot<Unbind>,
+    .unbind = UI_Slot<UI_UnbindTo<&UiMouseButtonInput::variable, -1>>,
 };
 
 }  // namespace

@@ -17,16 +17,15 @@
 #include "net/query.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "query_fixture.h"
 #include "state_reset.h"
 #include "support/udp_peers.h"
 
 namespace {
 
-constexpr std::uint32_t kStart = 100000;
-std::uint32_t fake_now = kStart;
-std::uint32_t FakeClock() {
-  return fake_now;
-}
+using query_fixture::fake_now;
+using query_fixture::FakeClock;
+using query_fixture::kStart;
 
 struct Report {
   std::string address;

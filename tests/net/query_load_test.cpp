@@ -15,6 +15,7 @@
 #include "net/query.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "query_fixture.h"
 #include "support/private_network.h"
 #include "support/udp_peers.h"
 #include "zone.h"
@@ -22,12 +23,9 @@
 
 namespace {
 
-constexpr std::uint32_t kStart = 100000;
-
-std::uint32_t fake_now = kStart;
-std::uint32_t FakeClock() {
-  return fake_now;
-}
+using query_fixture::fake_now;
+using query_fixture::FakeClock;
+using query_fixture::kStart;
 
 struct Report {
   std::string address;
@@ -105,21 +103,8 @@ std::vector<std::uint8_t> Malformed(int index, std::mt19937& random) {
   }
 }
 
-class QueryLoadTest : public ::testing::Test {
+class QueryLoadTest : public query_fixture::QueryFixture {
  protected:
-  void SetUp() override {
-    fake_now = kStart;
-    NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
-  }
-  void TearDown() override {
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
-    NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
-    DrainToolSocket();
-    unsetenv(QUERY_MASTER_SERVER_VARIABLE);
-  }
-
   bool Poll() { return NET_QueryPoll(Record, &reports); }
 
   static UdpEndpoint ToolEndpoint() {

@@ -30,6 +30,7 @@
 #include "net/test_seams.h"
 #include "net/udp.h"
 #include "platform/host_lookup.h"
+#include "query_fixture.h"
 #include "state_reset.h"
 #include "support/captured_output.h"
 #include "support/udp_peers.h"
@@ -37,12 +38,9 @@
 
 namespace {
 
-constexpr std::uint32_t kStart = 100000;  // far from 0, so the first query is not held back
-
-std::uint32_t fake_now = kStart;
-std::uint32_t FakeClock() {
-  return fake_now;
-}
+using query_fixture::fake_now;
+using query_fixture::FakeClock;
+using query_fixture::kStart;
 
 struct Report {
   std::string address;
@@ -56,21 +54,8 @@ void Record(NetAddress* address, NetQueryData* query_data, std::uint32_t ping, v
       {NET_AddrToString(address), query_data->description, query_data->player_count, ping});
 }
 
-class QueryTest : public ::testing::Test {
+class QueryTest : public query_fixture::QueryFixture {
  protected:
-  void SetUp() override {
-    fake_now = kStart;
-    NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
-  }
-  void TearDown() override {
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
-    NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
-    DrainToolSocket();
-    unsetenv(QUERY_MASTER_SERVER_VARIABLE);
-  }
-
   void UseMaster(const FakeMasterServer& master) {
     ASSERT_TRUE(master.ok());
     setenv(QUERY_MASTER_SERVER_VARIABLE, master.AddressText().c_str(), 1);

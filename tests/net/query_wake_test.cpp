@@ -15,16 +15,13 @@
 #include "net/query.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "query_fixture.h"
 #include "support/udp_peers.h"
 
 namespace {
 
-constexpr std::uint32_t kStart = 100000;
-
-std::uint32_t fake_now = kStart;
-std::uint32_t FakeClock() {
-  return fake_now;
-}
+using query_fixture::fake_now;
+using query_fixture::kStart;
 
 void Record(NetAddress* address, NetQueryData*, std::uint32_t ping, void* user_data) {
   static_cast<std::vector<std::pair<std::string, std::uint32_t>>*>(user_data)->emplace_back(
@@ -55,21 +52,12 @@ std::optional<NetEndpoint> AnswerAtOnce(const NetAddressText& text) {
   return endpoint;
 }
 
-class QueryArrivalTest : public ::testing::Test {
+class QueryArrivalTest : public query_fixture::QueryFixture {
  protected:
-  void SetUp() override {
-    fake_now = kStart;
-    NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
-  }
   void TearDown() override {
     NET_QuerySetWakeHook(nullptr);
     NET_SetLookupForTests(nullptr);
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
-    NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
-    DrainToolSocket();
-    unsetenv(QUERY_MASTER_SERVER_VARIABLE);
+    QueryFixture::TearDown();
   }
 
   std::vector<std::pair<std::string, std::uint32_t>> reports;

@@ -17,6 +17,7 @@
 #include "controls.h"
 #include "keycodes.h"
 #include "menu_fixture.h"
+#include "pad_sandbox.h"
 #include "setup/joystick.h"
 #include "setup/joystick_axis.h"
 #include "setup/joystick_button.h"
@@ -35,26 +36,12 @@ namespace {
 // The pad the known table names row 6, with the raw layout of the tests' mapping.
 constexpr const char* kKnownXbox = "Microsoft X-Box 360 pad";
 
-class MappedPadTest : public menu::MenuSandbox {
+class MappedPadTest : public menu::PadScreenSandbox {
  protected:
-  void SetUp() override {
-    menu::MenuSandbox::SetUp();
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    screen_ = std::make_unique<ScopedScreen>();
-    ASSERT_TRUE(screen_->ok()) << SDL_GetError();
-    // Held so that the pages' own shut-downs do not detach the virtual pads.
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-  }
-
-  void TearDown() override {
-    STATE_ResetAll();
-    UI_SetEventFilter(nullptr, nullptr);
+  void DropPads() override {
     pads_.clear();
     UI_StopPadNavigation();
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    screen_.reset();
     SDL_setenv("SDL_GAMECONTROLLERCONFIG", "", 1);
-    menu::MenuSandbox::TearDown();
   }
 
   vpad::Pad& Attach(const std::string& name, vpad::Mapping mapping) {
@@ -105,9 +92,6 @@ class MappedPadTest : public menu::MenuSandbox {
   }
 
   std::vector<std::unique_ptr<vpad::Pad>> pads_;
-
- private:
-  std::unique_ptr<ScopedScreen> screen_;
 };
 
 // A file of the game's defaults with some values replaced, the layout of each line kept. The

@@ -17,6 +17,7 @@
 #include "game/games.h"
 #include "keycodes.h"
 #include "menu_fixture.h"
+#include "pad_sandbox.h"
 #include "setup/joystick_axis.h"
 #include "setup/joystick_button.h"
 #include "state_reset.h"
@@ -556,25 +557,9 @@ TEST_F(JoystickWindowTest, EveryWayOutOfTheChoiceShutsTheSubsystemDown) {
 }
 
 // The whole road from the main menu: a real screen, the chosen game's menu, a controller.
-class JoystickFromMenuTest : public menu::MenuSandbox {
+class JoystickFromMenuTest : public menu::PadScreenSandbox {
  protected:
-  void SetUp() override {
-    menu::MenuSandbox::SetUp();
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    screen_ = std::make_unique<ScopedScreen>();
-    ASSERT_TRUE(screen_->ok()) << SDL_GetError();
-    // Held so that the window's own shut-downs do not detach the virtual controller.
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-  }
-
-  void TearDown() override {
-    STATE_ResetAll();
-    UI_SetEventFilter(nullptr, nullptr);
-    pad_.reset();
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    screen_.reset();
-    menu::MenuSandbox::TearDown();
-  }
+  void DropPads() override { pad_.reset(); }
 
   // Moves the selection with the down arrow until the widget is selected.
   static void DownTo(UiWindow* window, UiWidget* widget) {
@@ -607,7 +592,6 @@ class JoystickFromMenuTest : public menu::MenuSandbox {
     return pixels;
   }
 
-  std::unique_ptr<ScopedScreen> screen_;
   std::unique_ptr<pad::VirtualPad> pad_;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,7 @@ class Swapper {
     }
     std::vector<std::string> words = {program.string(), dir.string(), target.string()};
     words.insert(words.end(), names.begin(), names.end());
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
@@ -60,8 +62,13 @@ class Swapper {
         argv.push_back(word.data());
       }
       argv.push_back(nullptr);
+      // The swapper holds the test's output streams and runs until killed: should the test
+      // process end without this destructor (the tool exits when it cannot create its response
+      // file), the swapper must go with it, or CTest waits on those streams until its time-out.
+      // Set after the change of user, which clears it; the parent may already have gone.
       if (setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
-          setresuid(kNobody, kNobody, kNobody) == 0) {
+          setresuid(kNobody, kNobody, kNobody) == 0 && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 &&
+          getppid() == parent) {
         execv(argv[0], argv.data());
       }
       _exit(127);
@@ -162,13 +169,22 @@ TEST_F(SharedTempTest, SwappedNamesNeverRedirectTheWritesToTheUsersFile) {
     }
     return true;
   };
+  const fs::path log = dir() / "standin.log";
   for (int round = 0; round < 60 && !swapped_enough(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(log);
     SETUP_TestControls();
+    // A tool that cannot create its copies (or whose launch fails) shows an error instead; no
+    // name is swapped then, and every further round would fail the same way.
+    ASSERT_TRUE(fs::exists(log)) << "the game was not started"
+                                 << (UI_TopWindow() != nullptr && UI_TopWindow()->title == "Error"
+                                         ? " (the tool reported an error)"
+                                         : "");
     EXPECT_EQ(ReadFile(victim_), "precious\n");
     struct stat info {};
     ASSERT_EQ(lstat(victim_.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
+    bool link_left = false;
     for (const std::string& name : names) {
       // Where the swap took place, the tool's own content went into its own file.
       const fs::path taken = temp_ / (name + ".taken");
@@ -177,8 +193,12 @@ TEST_F(SharedTempTest, SwappedNamesNeverRedirectTheWritesToTheUsersFile) {
         EXPECT_NE(ReadFile(taken).find(written.at(name)), std::string::npos) << name;
         fs::remove(taken);
       }
+      link_left = link_left || fs::is_symlink(temp_ / name);
       EXPECT_FALSE(fs::is_symlink(temp_ / name)) << name;
     }
+    // The second user's link still under a name makes the next round's exclusive creation of
+    // that name fail (for the response file, the tool then ends the process).
+    ASSERT_FALSE(link_left) << "a link the second user put under a name was not removed";
   }
   EXPECT_TRUE(swapped_enough()) << "tmp.cfg " << swaps["tmp.cfg"] << ", extratmp.cfg "
                                 << swaps["extratmp.cfg"] << ", porcelai.rsp "

@@ -1,0 +1,42 @@
+// What every test of the server search starts from and leaves behind: a test clock far from 0
+// that the test moves on by hand, a fresh search, and on the way out the search, the broadcast
+// address, the tool's socket and the master server variable as they were.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "net/query.h"
+#include "net/test_seams.h"
+#include "net/udp.h"
+#include "support/udp_peers.h"
+
+namespace query_fixture {
+
+inline constexpr std::uint32_t kStart = 100000;  // far from 0, so the first query is not held back
+
+// The search's time while a test runs.
+inline std::uint32_t fake_now = kStart;
+inline std::uint32_t FakeClock() {
+  return fake_now;
+}
+
+class QueryFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_now = kStart;
+    NET_QuerySetClock(FakeClock);
+    NET_QueryReset();
+  }
+  void TearDown() override {
+    NET_QueryReset();
+    NET_QuerySetClock(nullptr);
+    NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
+    DrainToolSocket();
+    unsetenv(QUERY_MASTER_SERVER_VARIABLE);
+  }
+};
+
+}  // namespace query_fixture
