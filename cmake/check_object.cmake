@@ -349,10 +349,12 @@ real_paths("${files}" files)
 
 set(refused_system "")
 set(system_free FALSE)
-include("${BINARY_DIR}/layers/closures.cmake")
 if(is_test OR object_layer STREQUAL "platform")
   set(system_free TRUE)
+  # For SDL's folders only; the helper programs that link no library may come before the probe.
+  include("${BINARY_DIR}/layers/closures.cmake" OPTIONAL)
 else()
+  include("${BINARY_DIR}/layers/closures.cmake")
   foreach(number IN LISTS IMPLICIT)
     set("A_${number}" TRUE)
   endforeach()
