@@ -33,6 +33,7 @@ struct PendingName {
   int type;  // QUERY_TARGET_MASTER or QUERY_TARGET_SERVER
   std::string text;
   std::uint32_t asked;
+  std::uint64_t given;  // place of the text among those the search was given
 };
 
 // A query that went out, in the order they went out (and so of their times): the oldest is the
@@ -58,6 +59,11 @@ struct QueryState {
   int running = 0;                     // targets queued or queried
   std::map<int, PendingName> pending;  // by ticket, so in the order asked
   std::unordered_set<std::string> pending_texts;
+  // Place, among the texts the search was given, of the text each target keeps (by target
+  // index): a name answered late still gives its text to the target of an address that a later
+  // text named before it.
+  std::unordered_map<std::size_t, std::uint64_t> text_place;
+  std::uint64_t texts_given = 0;
   std::uint32_t last_query_time = 0;  // when the last query packet of any target went out
   std::uint32_t (*clock)() = I_ElapsedMilliseconds;
 };
@@ -126,11 +132,18 @@ void WarnMasterUnresolved(const std::string& text) {
   std::fprintf(stderr, "Warning: Failed to resolve address for master server: %s\n", text.c_str());
 }
 
-void AddTarget(int type, NetAddress* address) {
+void AddTarget(int type, NetAddress* address, const std::string& text, std::uint64_t given) {
   // A server the master lists twice resolves to the same address, so it gets one target.
   QueryTarget* target = NET_GetTarget(address, true);
   if (type == QUERY_TARGET_MASTER) {
     target->type = QUERY_TARGET_MASTER;
+  }
+  QueryState& state = State();
+  const std::size_t index = state.by_address.at(address);
+  const auto [place, made] = state.text_place.try_emplace(index, given);
+  if (made || given < place->second) {
+    place->second = given;
+    target->text = text;
   }
 }
 
@@ -144,20 +157,21 @@ bool AddTargetFor(int type, const char* text) {
     return false;
   }
   const NetNumericAnswer numeric = NET_SDL_NumericEndpoint(parts);
+  QueryState& state = State();
+  const std::uint64_t given = state.texts_given++;
   if (!numeric.is_name) {
     if (!numeric.endpoint) {
       return false;
     }
-    AddTarget(type, NET_SDL_AddressOf(*numeric.endpoint));
+    AddTarget(type, NET_SDL_AddressOf(*numeric.endpoint), text, given);
     return true;
   }
-  QueryState& state = State();
   if (!state.pending_texts.insert(text).second) {
     return true;  // already being looked up
   }
   // The master's name goes ahead of every listed name.
   const int ticket = NET_LookUpLater(parts, type == QUERY_TARGET_MASTER);
-  state.pending.emplace(ticket, PendingName{type, text, Now()});
+  state.pending.emplace(ticket, PendingName{type, text, Now(), given});
   return true;
 }
 
@@ -175,7 +189,8 @@ void CollectNames() {
       continue;
     }
     if (answer.endpoint) {
-      AddTarget(name->second.type, NET_SDL_AddressOf(*answer.endpoint));
+      AddTarget(name->second.type, NET_SDL_AddressOf(*answer.endpoint), name->second.text,
+                name->second.given);
     } else if (name->second.type == QUERY_TARGET_MASTER) {
       WarnMasterUnresolved(name->second.text);
     }

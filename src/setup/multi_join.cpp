@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "net/context.h"
 #include "net/packet.h"
 #include "net/query.h"
-#include "net/udp.h"
 #include "setup/browser_options.h"
 #include "setup/launch.h"
 #include "setup/multi_options.h"
@@ -62,13 +60,6 @@ struct ListedServer {
   bool shown = true;
 };
 
-// An address text as the user gave it, and the text of the address it names when no name server
-// is needed to tell, as the network layer writes addresses.
-struct KnownAddress {
-  std::string given;
-  std::string numeric;
-};
-
 struct BrowserState {
   UiWindow* window = nullptr;
   UiTable* results = nullptr;
@@ -79,7 +70,8 @@ struct BrowserState {
   void (*start)() = nullptr;
   bool favourites_first = false;
   bool searching = false;
-  std::vector<KnownAddress> known;
+  // Rows are labelled with the address text each server was asked by, as the user gave it.
+  bool given_texts = false;
 };
 
 struct JoinState {
@@ -144,43 +136,17 @@ std::string PingText(const ListedServer& server) {
   return text;
 }
 
-// The address text of an IPv4 endpoint as NET_AddrToString writes it.
-std::string EndpointText(const NetEndpoint& endpoint) {
-  // Both are in network byte order: their bytes in memory are the address's bytes in order.
-  unsigned char host[4];
-  unsigned char port[2];
-  std::memcpy(host, &endpoint.host, sizeof host);
-  std::memcpy(port, &endpoint.port, sizeof port);
-  const int port_number = port[0] * 256 + port[1];
-  char text[32];
-  int length = std::snprintf(text, sizeof text, "%d.%d.%d.%d", host[0], host[1], host[2], host[3]);
-  if (port_number != NET_DEFAULT_PORT) {
-    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ":%d",
-                  port_number);
-  }
-  return text;
-}
-
-std::vector<KnownAddress> KnownAddresses(const std::vector<std::string>& texts) {
-  std::vector<KnownAddress> known;
-  for (const std::string& text : texts) {
-    const NetNumericAnswer numeric =
-        NET_SDL_NumericEndpoint(NET_SDL_SplitAddressText(text.c_str(), NET_SDL_Port()));
-    known.push_back({text, numeric.endpoint ? EndpointText(*numeric.endpoint) : std::string()});
-  }
-  return known;
-}
-
 // The row's address: as the user gave it when the browser asks the known servers, so that a
-// port written out stays written out; else as the network layer writes it.
+// port written out stays written out and a name stays the name that was marked or connected to;
+// else as the network layer writes it.
 std::string RowAddress(NetAddress* address) {
-  std::string text = NET_AddrToString(address);
-  for (const KnownAddress& known : State().browser.known) {
-    if (!known.numeric.empty() && known.numeric == text) {
-      return known.given;
+  if (State().browser.given_texts) {
+    const QueryTarget* target = NET_GetTarget(address, false);
+    if (target != nullptr && !target->text.empty()) {
+      return target->text;
     }
   }
-  return text;
+  return NET_AddrToString(address);
 }
 
 std::string DescriptionText(const NetQueryData& query_data) {
@@ -320,7 +286,7 @@ void BrowserClosed(UiWidget* widget, void*) {
     State().browser.window = nullptr;
     State().browser.results = nullptr;
     State().browser.servers.clear();
-    State().browser.known.clear();
+    State().browser.given_texts = false;
   }
 }
 
@@ -463,7 +429,7 @@ void FindLanServer(UiWidget*, void*) {
 void FindKnownServer() {
   OpenBrowser("Recent and favourite servers", StartKnownSearch);
   // Read by the first answer's row, which the ticker makes after this returns.
-  State().browser.known = KnownAddresses(MULTI_KnownServers());
+  State().browser.given_texts = true;
   State().browser.favourites_first = true;
 }
 
@@ -562,7 +528,7 @@ UiWindow* MULTI_OpenServerBrowser(const char* title) {
   browser.listed = 0;
   browser.start = nullptr;
   browser.favourites_first = false;
-  browser.known.clear();
+  browser.given_texts = false;
 
   UiTable* results = UI_TableNew(3);
   UI_TableColumnWidths(results, 7, 22, 40);
