@@ -19,6 +19,7 @@
 #include "net/udp.h"
 #include "state_reset.h"
 #include "system.h"
+#include "zone.h"
 
 #ifndef QUINCE_MASTER_SERVER
 #define QUINCE_MASTER_SERVER "master.quince-murk.invalid:2342"
@@ -66,6 +67,18 @@ struct QueryState {
   std::uint64_t texts_given = 0;
   std::uint32_t last_query_time = 0;  // when the last query packet of any target went out
   std::uint32_t (*clock)() = I_ElapsedMilliseconds;
+  // A test's smaller count of datagrams a poll takes (0: kMostDatagramsPerPoll), so that a bound
+  // can be reached with the few datagrams a socket's buffer holds.
+  int most_datagrams = 0;
+
+  // A fresh module: the targets' addresses go with the UDP module's table, which owns them and
+  // is made fresh too; the names being looked up go with the resolver's reset.
+  void Reset() {
+    if (context != nullptr) {
+      Z_Free(context);
+    }
+    *this = QueryState{};
+  }
 };
 
 QueryState& State() {
@@ -89,9 +102,6 @@ void SetState(QueryTarget& target, int state) {
 // is taken in over a few passes, and a key pressed meanwhile is still answered in a frame.
 constexpr int kMostDatagramsPerPoll = 512;
 constexpr auto kLongestReceive = std::chrono::milliseconds(4);
-// A test's smaller count (0: kMostDatagramsPerPoll), so that a bound can be reached with the few
-// datagrams a socket's buffer holds.
-int most_datagrams_for_tests = 0;
 
 // The platform layer has no environment reader; this is the one place the query reads one.
 std::optional<std::string> GetEnvironment(const char* name) {
@@ -110,10 +120,12 @@ void DiscardTargets() {
   std::uint32_t (*clock)() = state.clock;
   NetContext* context = state.context;
   const std::uint32_t last_query_time = state.last_query_time;
+  const int most_datagrams = state.most_datagrams;
   state = QueryState{};
   state.clock = clock;
   state.context = context;
   state.last_query_time = last_query_time;
+  state.most_datagrams = most_datagrams;
   NET_ForgetLookups();
 }
 
@@ -382,7 +394,7 @@ void ReceiveWaiting(QueryCallback callback, void* user_data) {
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + kLongestReceive;
-  const int most = most_datagrams_for_tests > 0 ? most_datagrams_for_tests : kMostDatagramsPerPoll;
+  const int most = State().most_datagrams > 0 ? State().most_datagrams : kMostDatagramsPerPoll;
   for (int received = 0; received < most; ++received) {
     NetAddress* sender = nullptr;
     NetPacket* packet = nullptr;
@@ -503,12 +515,7 @@ void NET_QuerySetClock(std::uint32_t (*clock)()) {
 }
 
 void NET_QuerySetReceiveBoundForTests(int datagrams) {
-  most_datagrams_for_tests = datagrams;
-}
-
-void NET_QueryReset() {
-  DiscardTargets();
-  State().last_query_time = 0;
+  State().most_datagrams = datagrams;
 }
 
 int NET_StartDirectQuery(const std::vector<std::string>& addresses) {

@@ -15,6 +15,7 @@
 #include "net/query.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "state_reset.h"
 #include "support/private_network.h"
 #include "support/udp_peers.h"
 #include "zone.h"
@@ -109,12 +110,11 @@ class QueryLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_now = kStart;
+    STATE_ResetAll();
     NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
   }
   void TearDown() override {
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
+    STATE_ResetAll();
     NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
     DrainToolSocket();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);
@@ -181,7 +181,8 @@ TEST_F(QueryLoadTest, FloodOfMalformedDatagramsLeavesBothRealServersListedOnce) 
   EXPECT_LE(most_addresses, 2);
   EXPECT_EQ(NET_SDL_AddressTableSizeForTests(), 16);
   EXPECT_EQ(LiveZoneBlocks(), blocks_before + 2);
-  NET_QueryReset();
+  // A new search lets go of the old one's targets and their addresses.
+  ASSERT_TRUE(NET_StartLANQuery());
   EXPECT_EQ(LiveZoneBlocks(), blocks_before);
   RecordProperty("datagrams", kFlood);
 }
@@ -241,7 +242,7 @@ TEST_F(QueryLoadTest, MasterListOfTenThousandServersIsQueriedInOrderAtItsPace) {
   }
   EXPECT_EQ(NET_SDL_AddressCountForTests(), kServers + 1);
   EXPECT_EQ(LiveZoneBlocks(), blocks_before + kServers);
-  NET_QueryReset();
+  ASSERT_TRUE(NET_StartLANQuery());                // lets go of the old targets and their addresses
   EXPECT_EQ(LiveZoneBlocks(), blocks_before - 1);  // the master's address went with its target
   RecordProperty("servers", kServers);
 }

@@ -60,12 +60,11 @@ class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_now = kStart;
+    STATE_ResetAll();
     NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
   }
   void TearDown() override {
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
+    STATE_ResetAll();
     NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
     DrainToolSocket();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);
@@ -779,7 +778,9 @@ TEST_F(QueryNameTest, MasterServerNameThatDoesNotResolveEndsTheSearchWithAWarnin
     bool answered;  // the resolver says "no such name"; otherwise it never answers
   };
   for (const Case& c : {Case{"no such name", true}, Case{"no answer", false}}) {
-    NET_QueryReset();
+    STATE_ResetAll();
+    NET_QuerySetClock(FakeClock);
+    HandResolver::Install();
     fake_now = kStart;
     const std::string name = std::string(c.answered ? "missing" : "silent") + ".test";
     setenv(QUERY_MASTER_SERVER_VARIABLE, name.c_str(), 1);

@@ -15,6 +15,7 @@
 #include "net/query.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "state_reset.h"
 #include "support/udp_peers.h"
 
 namespace {
@@ -59,14 +60,13 @@ class QueryArrivalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_now = kStart;
+    STATE_ResetAll();
     NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
   }
   void TearDown() override {
     NET_QuerySetWakeHook(nullptr);
     NET_SetLookupForTests(nullptr);
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
+    STATE_ResetAll();
     NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
     DrainToolSocket();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);

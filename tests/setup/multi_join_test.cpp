@@ -123,7 +123,6 @@ class MultiJoinTest : public sandbox::ConfigSandbox {
     ResetUi();
     fake_now = kStart;
     NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
     screen_ = std::make_unique<ScopedScreen>();
     ASSERT_TRUE(screen_->ok());
   }
@@ -131,8 +130,6 @@ class MultiJoinTest : public sandbox::ConfigSandbox {
   void TearDown() override {
     ResetUi();
     screen_.reset();
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
     NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
     DrainToolSocket();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);
