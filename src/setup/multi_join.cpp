@@ -58,6 +58,9 @@ struct ListedServer {
   UiButton* button = nullptr;
   UiLabel* description = nullptr;
   bool shown = true;
+  // The answering address, held by its target for as long as the search and so the row lasts;
+  // none for a row listed by other means.
+  NetAddress* address = nullptr;
 };
 
 struct BrowserState {
@@ -207,10 +210,10 @@ void ArrangeRows() {
   UI_WidgetFocus(results, focused);
 }
 
-void ListServer(UiTable* table,
-                const std::string& address,
-                const NetQueryData& query_data,
-                std::uint32_t ping) {
+ListedServer& ListServer(UiTable* table,
+                         const std::string& address,
+                         const NetQueryData& query_data,
+                         std::uint32_t ping) {
   BrowserState& browser = State().browser;
   auto server = std::make_unique<ListedServer>();
   server->query_data = query_data;
@@ -225,10 +228,39 @@ void ListServer(UiTable* table,
   server->button = UI_NewButtonWithCallback(address.c_str(), ServerChosen, server.get());
   server->description = UI_NewLabel(DescriptionText(query_data).c_str());
   UI_TableAddAll(table, server->ping, server->button, server->description, nullptr);
+  ListedServer& listed = *server;
   browser.servers.push_back(std::move(server));
   ++browser.listed;
   // In answer order with nothing hidden a new row simply goes last.
   if (!MULTI_BrowserOptionsDefault() || browser.favourites_first) {
+    ArrangeRows();
+  }
+  return listed;
+}
+
+// A server named twice, by a number and by a name, has one target and one row, under the text
+// given first. When that is the name and the number's answer came before the name's address,
+// the row was listed under the number: it takes the name once the name is known.
+void RelabelRows() {
+  BrowserState& browser = State().browser;
+  if (!browser.given_texts) {
+    return;
+  }
+  bool relabelled = false;
+  for (const std::unique_ptr<ListedServer>& server : browser.servers) {
+    const QueryTarget* target =
+        server->address != nullptr ? NET_GetTarget(server->address, false) : nullptr;
+    if (target == nullptr || target->text.empty() || target->text == server->row.address) {
+      continue;
+    }
+    server->row.address = target->text;
+    server->row.address_key = MULTI_AddressOrderKey(target->text);
+    server->row.favourite = MULTI_IsFavouriteServer(target->text);
+    UI_SetButtonLabel(server->button, target->text.c_str());
+    UI_SetLabel(server->ping, PingText(*server).c_str());
+    relabelled = true;
+  }
+  if (relabelled) {
     ArrangeRows();
   }
 }
@@ -237,7 +269,7 @@ void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t p
   if (query_data->protocol == NET_PROTOCOL_UNKNOWN) {
     return;
   }
-  ListServer(static_cast<UiTable*>(data), RowAddress(address), *query_data, ping);
+  ListServer(static_cast<UiTable*>(data), RowAddress(address), *query_data, ping).address = address;
 }
 
 void StopPolling() {
@@ -248,7 +280,9 @@ void StopPolling() {
 
 void PollBrowser(void* user_data) {
   auto* table = static_cast<UiTable*>(user_data);
-  if (NET_QueryPoll(AddResultRow, table)) {
+  const bool running = NET_QueryPoll(AddResultRow, table);
+  RelabelRows();
+  if (running) {
     // A period of 0 would mean no deadline at all.
     const int until_due = static_cast<int>(NET_QueryTimeUntilDue());
     UI_SetTicker(PollBrowser, table, std::clamp(until_due, 1, kLongestSleepMs));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -755,6 +756,50 @@ TEST_F(MultiJoinTest, F3KeepsNamedServersUnderTheirNamesForTheMarkTheListsAndThe
   EXPECT_EQ(Records("line").front(), "-connect " + named_name);
   STATE_ResetAll();  // as the next run of the tool
   EXPECT_EQ(MULTI_ServerHistory().recent, (std::vector<std::string>{named_name, marked_name}));
+}
+
+// Lookups that wait until the test lets them go (at most 30 s), then answer as LoopbackLookup.
+std::atomic<bool> lookups_let_go{false};
+std::optional<NetEndpoint> HeldLoopbackLookup(const NetAddressText& text) {
+  for (int waited = 0; !lookups_let_go && waited < 30000; ++waited) {
+    usleep(1000);
+  }
+  return LoopbackLookup(text);
+}
+
+// One server kept as a favourite by name and as a recent server by number: one row, under the
+// favourite's name and marked, even when the number's answer is listed before the name's
+// address is known.
+TEST_F(MultiJoinTest, F3ListsAServerKeptByNameAndByNumberOnceUnderTheFavouritesName) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeGameServer server({.description = "Named twice"});
+  ASSERT_TRUE(server.ok());
+  lookups_let_go = false;
+  NET_SetLookupForTests(HeldLoopbackLookup);
+  const std::string name = "twice.quince.invalid:" + std::to_string(server.Port());
+  MULTI_NoteServerConnected(server.AddressText());
+  MULTI_ToggleFavouriteServer(name);
+
+  OpenJoin();
+  Press(KC_F3);
+  UiWindow* browser = UI_TopWindow();
+  ASSERT_TRUE(
+      RunUntil([] { return MULTI_ServerBrowserCount() == 1; }, [&] { server.Serve(fake_now); }));
+  std::vector<std::string> rows = ResultRows(browser);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].ends_with("ms|" + server.AddressText() + "|Named twice")) << rows[0];
+  EXPECT_FALSE(rows[0].starts_with("*")) << rows[0];
+
+  lookups_let_go = true;
+  ASSERT_TRUE(RunUntil([&] { return ResultRows(browser) != rows; }, [] { usleep(200); }));
+  rows = ResultRows(browser);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].starts_with("*")) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with("ms|" + name + "|Named twice")) << rows[0];
+  EXPECT_EQ(server.query_times().size(), 1u);
+  Press(KC_ENTER);
+  EXPECT_EQ(MULTI_GameOptions().server_address, name);
+  NET_SetLookupForTests(nullptr);
 }
 
 // Two servers that answer together once both were asked: the one asked first answers first but
