@@ -166,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What is still waiting for the tool (its own queries, when a list named it) must not reach
   // the next input's search.
   DrainToolSocket();
-  NET_QueryReset();
+  // A new search lets go of the old one's targets: no address may be left held.
+  NET_StartLANQuery();
   FUZZ_CHECK(NET_SDL_AddressCountForTests() == 0);
   return 0;
 }

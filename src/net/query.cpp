@@ -19,6 +19,7 @@
 #include "net/udp.h"
 #include "state_reset.h"
 #include "system.h"
+#include "zone.h"
 
 #ifndef QUINCE_MASTER_SERVER
 #define QUINCE_MASTER_SERVER "master.quince-murk.invalid:2342"
@@ -33,6 +34,7 @@ struct PendingName {
   int type;  // QUERY_TARGET_MASTER or QUERY_TARGET_SERVER
   std::string text;
   std::uint32_t asked;
+  std::uint64_t given;  // place of the text among those the search was given
 };
 
 // A query that went out, in the order they went out (and so of their times): the oldest is the
@@ -58,8 +60,25 @@ struct QueryState {
   int running = 0;                     // targets queued or queried
   std::map<int, PendingName> pending;  // by ticket, so in the order asked
   std::unordered_set<std::string> pending_texts;
+  // Place, among the texts the search was given, of the text each target keeps (by target
+  // index): a name answered late still gives its text to the target of an address that a later
+  // text named before it.
+  std::unordered_map<std::size_t, std::uint64_t> text_place;
+  std::uint64_t texts_given = 0;
   std::uint32_t last_query_time = 0;  // when the last query packet of any target went out
   std::uint32_t (*clock)() = I_ElapsedMilliseconds;
+  // A test's smaller count of datagrams a poll takes (0: kMostDatagramsPerPoll), so that a bound
+  // can be reached with the few datagrams a socket's buffer holds.
+  int most_datagrams = 0;
+
+  // A fresh module: the targets' addresses go with the UDP module's table, which owns them and
+  // is made fresh too; the names being looked up go with the resolver's reset.
+  void Reset() {
+    if (context != nullptr) {
+      Z_Free(context);
+    }
+    *this = QueryState{};
+  }
 };
 
 QueryState& State() {
@@ -83,9 +102,6 @@ void SetState(QueryTarget& target, int state) {
 // is taken in over a few passes, and a key pressed meanwhile is still answered in a frame.
 constexpr int kMostDatagramsPerPoll = 512;
 constexpr auto kLongestReceive = std::chrono::milliseconds(4);
-// A test's smaller count (0: kMostDatagramsPerPoll), so that a bound can be reached with the few
-// datagrams a socket's buffer holds.
-int most_datagrams_for_tests = 0;
 
 // The platform layer has no environment reader; this is the one place the query reads one.
 std::optional<std::string> GetEnvironment(const char* name) {
@@ -104,10 +120,12 @@ void DiscardTargets() {
   std::uint32_t (*clock)() = state.clock;
   NetContext* context = state.context;
   const std::uint32_t last_query_time = state.last_query_time;
+  const int most_datagrams = state.most_datagrams;
   state = QueryState{};
   state.clock = clock;
   state.context = context;
   state.last_query_time = last_query_time;
+  state.most_datagrams = most_datagrams;
   NET_ForgetLookups();
 }
 
@@ -126,11 +144,18 @@ void WarnMasterUnresolved(const std::string& text) {
   std::fprintf(stderr, "Warning: Failed to resolve address for master server: %s\n", text.c_str());
 }
 
-void AddTarget(int type, NetAddress* address) {
+void AddTarget(int type, NetAddress* address, const std::string& text, std::uint64_t given) {
   // A server the master lists twice resolves to the same address, so it gets one target.
   QueryTarget* target = NET_GetTarget(address, true);
   if (type == QUERY_TARGET_MASTER) {
     target->type = QUERY_TARGET_MASTER;
+  }
+  QueryState& state = State();
+  const std::size_t index = state.by_address.at(address);
+  const auto [place, made] = state.text_place.try_emplace(index, given);
+  if (made || given < place->second) {
+    place->second = given;
+    target->text = text;
   }
 }
 
@@ -144,20 +169,21 @@ bool AddTargetFor(int type, const char* text) {
     return false;
   }
   const NetNumericAnswer numeric = NET_SDL_NumericEndpoint(parts);
+  QueryState& state = State();
+  const std::uint64_t given = state.texts_given++;
   if (!numeric.is_name) {
     if (!numeric.endpoint) {
       return false;
     }
-    AddTarget(type, NET_SDL_AddressOf(*numeric.endpoint));
+    AddTarget(type, NET_SDL_AddressOf(*numeric.endpoint), text, given);
     return true;
   }
-  QueryState& state = State();
   if (!state.pending_texts.insert(text).second) {
     return true;  // already being looked up
   }
   // The master's name goes ahead of every listed name.
   const int ticket = NET_LookUpLater(parts, type == QUERY_TARGET_MASTER);
-  state.pending.emplace(ticket, PendingName{type, text, Now()});
+  state.pending.emplace(ticket, PendingName{type, text, Now(), given});
   return true;
 }
 
@@ -175,7 +201,8 @@ void CollectNames() {
       continue;
     }
     if (answer.endpoint) {
-      AddTarget(name->second.type, NET_SDL_AddressOf(*answer.endpoint));
+      AddTarget(name->second.type, NET_SDL_AddressOf(*answer.endpoint), name->second.text,
+                name->second.given);
     } else if (name->second.type == QUERY_TARGET_MASTER) {
       WarnMasterUnresolved(name->second.text);
     }
@@ -370,7 +397,7 @@ void ReceiveWaiting(QueryCallback callback, void* user_data) {
   // On a test's clock a pass is one step of that clock: only the count bounds it there, so that
   // a pass the machine's load stretches past the time bound reads what an unhurried one reads.
   const bool own_clock = State().clock == I_ElapsedMilliseconds;
-  const int most = most_datagrams_for_tests > 0 ? most_datagrams_for_tests : kMostDatagramsPerPoll;
+  const int most = State().most_datagrams > 0 ? State().most_datagrams : kMostDatagramsPerPoll;
   for (int received = 0; received < most; ++received) {
     NetAddress* sender = nullptr;
     NetPacket* packet = nullptr;
@@ -491,12 +518,7 @@ void NET_QuerySetClock(std::uint32_t (*clock)()) {
 }
 
 void NET_QuerySetReceiveBoundForTests(int datagrams) {
-  most_datagrams_for_tests = datagrams;
-}
-
-void NET_QueryReset() {
-  DiscardTargets();
-  State().last_query_time = 0;
+  State().most_datagrams = datagrams;
 }
 
 int NET_StartDirectQuery(const std::vector<std::string>& addresses) {

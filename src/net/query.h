@@ -48,6 +48,11 @@ struct QueryTarget {
   std::uint32_t ping = 0;         // milliseconds from the last query to the answer
   std::uint32_t query_time = 0;   // when the last query was sent
   int attempts = 0;               // queries sent so far
+  // The address text the target was made from, as given (a master's list or a direct query's
+  // address, "host" or "host:port", a name kept as a name); empty for the broadcast target and
+  // for a server that answered it. When texts of one search name the same address, the one
+  // given first is kept, whichever was looked up first.
+  std::string text;
 };
 
 // Receives each answering server once: its address, its description, the ping in milliseconds
@@ -94,5 +99,6 @@ QueryTarget* NET_QueryTargetAt(int index);
 // Starts a search that queries exactly the servers named by `addresses` ("host" or
 // "host:port", the module's port when none is given), without broadcast or master server. Names
 // are looked up off the main loop as the master's list is; a text that cannot give an address
-// is left out. Returns the number of addresses taken.
+// is left out. Each target keeps its text (QueryTarget::text). Returns the number of addresses
+// taken.
 int NET_StartDirectQuery(const std::vector<std::string>& addresses);

@@ -23,12 +23,10 @@ bool NET_SDL_StampsArrivalsForTests();
 
 // The clock the search reads (null restores I_ElapsedMilliseconds); while it is replaced,
 // NET_QueryTimeUntilDue answers 0, since that clock moves with the test's passes rather than
-// with the time the main loop sleeps. And a reset that discards
-// the targets, the names still being looked up and the time of the last query packet. The
-// context stays.
+// with the time the main loop sleeps. STATE_ResetAll restores it.
 void NET_QuerySetClock(std::uint32_t (*clock)());
-void NET_QueryReset();
-// The most datagrams one poll takes in (0 restores the program's bound of 512).
+// The most datagrams one poll takes in (0 restores the program's bound of 512; so does
+// STATE_ResetAll).
 void NET_QuerySetReceiveBoundForTests(int datagrams);
 
 // Replaces the lookup that the worker thread runs for names (null restores the system's), so

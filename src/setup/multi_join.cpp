@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "net/context.h"
 #include "net/packet.h"
 #include "net/query.h"
-#include "net/udp.h"
 #include "setup/browser_options.h"
 #include "setup/launch.h"
 #include "setup/multi_options.h"
@@ -60,13 +58,9 @@ struct ListedServer {
   UiButton* button = nullptr;
   UiLabel* description = nullptr;
   bool shown = true;
-};
-
-// An address text as the user gave it, and the text of the address it names when no name server
-// is needed to tell, as the network layer writes addresses.
-struct KnownAddress {
-  std::string given;
-  std::string numeric;
+  // The answering address, held by its target for as long as the search and so the row lasts;
+  // none for a row listed by other means.
+  NetAddress* address = nullptr;
 };
 
 struct BrowserState {
@@ -79,7 +73,8 @@ struct BrowserState {
   void (*start)() = nullptr;
   bool favourites_first = false;
   bool searching = false;
-  std::vector<KnownAddress> known;
+  // Rows are labelled with the address text each server was asked by, as the user gave it.
+  bool given_texts = false;
 };
 
 struct JoinState {
@@ -144,43 +139,17 @@ std::string PingText(const ListedServer& server) {
   return text;
 }
 
-// The address text of an IPv4 endpoint as NET_AddrToString writes it.
-std::string EndpointText(const NetEndpoint& endpoint) {
-  // Both are in network byte order: their bytes in memory are the address's bytes in order.
-  unsigned char host[4];
-  unsigned char port[2];
-  std::memcpy(host, &endpoint.host, sizeof host);
-  std::memcpy(port, &endpoint.port, sizeof port);
-  const int port_number = port[0] * 256 + port[1];
-  char text[32];
-  int length = std::snprintf(text, sizeof text, "%d.%d.%d.%d", host[0], host[1], host[2], host[3]);
-  if (port_number != NET_DEFAULT_PORT) {
-    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ":%d",
-                  port_number);
-  }
-  return text;
-}
-
-std::vector<KnownAddress> KnownAddresses(const std::vector<std::string>& texts) {
-  std::vector<KnownAddress> known;
-  for (const std::string& text : texts) {
-    const NetNumericAnswer numeric =
-        NET_SDL_NumericEndpoint(NET_SDL_SplitAddressText(text.c_str(), NET_SDL_Port()));
-    known.push_back({text, numeric.endpoint ? EndpointText(*numeric.endpoint) : std::string()});
-  }
-  return known;
-}
-
 // The row's address: as the user gave it when the browser asks the known servers, so that a
-// port written out stays written out; else as the network layer writes it.
+// port written out stays written out and a name stays the name that was marked or connected to;
+// else as the network layer writes it.
 std::string RowAddress(NetAddress* address) {
-  std::string text = NET_AddrToString(address);
-  for (const KnownAddress& known : State().browser.known) {
-    if (!known.numeric.empty() && known.numeric == text) {
-      return known.given;
+  if (State().browser.given_texts) {
+    const QueryTarget* target = NET_GetTarget(address, false);
+    if (target != nullptr && !target->text.empty()) {
+      return target->text;
     }
   }
-  return text;
+  return NET_AddrToString(address);
 }
 
 std::string DescriptionText(const NetQueryData& query_data) {
@@ -241,10 +210,10 @@ void ArrangeRows() {
   UI_WidgetFocus(results, focused);
 }
 
-void ListServer(UiTable* table,
-                const std::string& address,
-                const NetQueryData& query_data,
-                std::uint32_t ping) {
+ListedServer& ListServer(UiTable* table,
+                         const std::string& address,
+                         const NetQueryData& query_data,
+                         std::uint32_t ping) {
   BrowserState& browser = State().browser;
   auto server = std::make_unique<ListedServer>();
   server->query_data = query_data;
@@ -259,10 +228,39 @@ void ListServer(UiTable* table,
   server->button = UI_NewButtonWithCallback(address.c_str(), ServerChosen, server.get());
   server->description = UI_NewLabel(DescriptionText(query_data).c_str());
   UI_TableAddAll(table, server->ping, server->button, server->description, nullptr);
+  ListedServer& listed = *server;
   browser.servers.push_back(std::move(server));
   ++browser.listed;
   // In answer order with nothing hidden a new row simply goes last.
   if (!MULTI_BrowserOptionsDefault() || browser.favourites_first) {
+    ArrangeRows();
+  }
+  return listed;
+}
+
+// A server named twice, by a number and by a name, has one target and one row, under the text
+// given first. When that is the name and the number's answer came before the name's address,
+// the row was listed under the number: it takes the name once the name is known.
+void RelabelRows() {
+  BrowserState& browser = State().browser;
+  if (!browser.given_texts) {
+    return;
+  }
+  bool relabelled = false;
+  for (const std::unique_ptr<ListedServer>& server : browser.servers) {
+    const QueryTarget* target =
+        server->address != nullptr ? NET_GetTarget(server->address, false) : nullptr;
+    if (target == nullptr || target->text.empty() || target->text == server->row.address) {
+      continue;
+    }
+    server->row.address = target->text;
+    server->row.address_key = MULTI_AddressOrderKey(target->text);
+    server->row.favourite = MULTI_IsFavouriteServer(target->text);
+    UI_SetButtonLabel(server->button, target->text.c_str());
+    UI_SetLabel(server->ping, PingText(*server).c_str());
+    relabelled = true;
+  }
+  if (relabelled) {
     ArrangeRows();
   }
 }
@@ -271,7 +269,7 @@ void AddResultRow(NetAddress* address, NetQueryData* query_data, std::uint32_t p
   if (query_data->protocol == NET_PROTOCOL_UNKNOWN) {
     return;
   }
-  ListServer(static_cast<UiTable*>(data), RowAddress(address), *query_data, ping);
+  ListServer(static_cast<UiTable*>(data), RowAddress(address), *query_data, ping).address = address;
 }
 
 void StopPolling() {
@@ -282,7 +280,9 @@ void StopPolling() {
 
 void PollBrowser(void* user_data) {
   auto* table = static_cast<UiTable*>(user_data);
-  if (NET_QueryPoll(AddResultRow, table)) {
+  const bool running = NET_QueryPoll(AddResultRow, table);
+  RelabelRows();
+  if (running) {
     // A period of 0 would mean no deadline at all.
     const int until_due = static_cast<int>(NET_QueryTimeUntilDue());
     UI_SetTicker(PollBrowser, table, std::clamp(until_due, 1, kLongestSleepMs));
@@ -320,7 +320,7 @@ void BrowserClosed(UiWidget* widget, void*) {
     State().browser.window = nullptr;
     State().browser.results = nullptr;
     State().browser.servers.clear();
-    State().browser.known.clear();
+    State().browser.given_texts = false;
   }
 }
 
@@ -463,7 +463,7 @@ void FindLanServer(UiWidget*, void*) {
 void FindKnownServer() {
   OpenBrowser("Recent and favourite servers", StartKnownSearch);
   // Read by the first answer's row, which the ticker makes after this returns.
-  State().browser.known = KnownAddresses(MULTI_KnownServers());
+  State().browser.given_texts = true;
   State().browser.favourites_first = true;
 }
 
@@ -562,7 +562,7 @@ UiWindow* MULTI_OpenServerBrowser(const char* title) {
   browser.listed = 0;
   browser.start = nullptr;
   browser.favourites_first = false;
-  browser.known.clear();
+  browser.given_texts = false;
 
   UiTable* results = UI_TableNew(3);
   UI_TableColumnWidths(results, 7, 22, 40);

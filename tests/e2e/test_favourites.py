@@ -6,6 +6,7 @@ that began answering after the first search. In their first state the windows ar
 always were."""
 import os
 import re
+import shutil
 
 import pytest
 
@@ -257,3 +258,42 @@ def test_the_join_dialog_and_the_browser_are_as_they_always_were_in_their_first_
     assert sorted(browser) == sorted(expected)
     assert [line for line in browser if "127.0.0." not in line] == \
         [line for line in expected if "127.0.0." not in line]
+
+
+def with_hosts_file(path, argv):
+    """argv run in a mount namespace of its own whose /etc/hosts is `path`, so that the tool's
+    names are looked up there and never reach a name server."""
+    return [shutil.which("unshare"), "-m", "--propagation", "private", "sh", "-c",
+            'mount --bind "$0" /etc/hosts && exec "$@"', str(path), *argv]
+
+
+def test_a_server_kept_under_a_host_name_is_listed_marked_and_connected_to_by_that_name(
+        sandbox, slow, tmp_path):
+    hosts = tmp_path / "hosts"
+    hosts.write_text("127.0.0.1 localhost\n127.0.0.2 yard.quince.test\n")
+    peers = slow({"servers": [server("127.0.0.2", YARD)]})
+    write_history(sandbox, recent=["yard.quince.test"])
+    sandbox.add_data_files(*test_network.DATA_FILES)
+    tool = sandbox.start_program(with_hosts_file(
+        hosts, peers.command(sandbox.command("quince-setup", ["-game", "murk"]))))
+    tool.wait_text("Main Menu")
+    tool.click_text("Join a Network Game")
+    tool.wait_text("Join multiplayer game")
+    tool.key("F3")
+    rows, _ = wait_rows(tool, KNOWN_TITLE, lambda r: len(r) == 1, "the server kept by name")
+    assert (rows[0][0], rows[0][2], rows[0][3]) == (False, "yard.quince.test", "Quiet yard")
+    assert [e["type"] for e in peers.events("server0")] == [netpeers.QUERY]
+    tool.key("f")
+    rows, _ = wait_rows(tool, KNOWN_TITLE, lambda r: r and r[0][0], "the mark")
+    assert rows[0][2] == "yard.quince.test"
+    assert read_history(sandbox) == HEADER + "recent yard.quince.test\n" + \
+        "favourite yard.quince.test\n"
+    tool.key("Return")
+    tool.wait_gone(KNOWN_TITLE)
+    tool.key("F10")
+    assert tool.wait_exit() == 0
+    (run,) = sandbox.standin_runs()
+    assert test_network.response_text(sandbox, run).startswith("-connect yard.quince.test\n")
+    assert read_history(sandbox) == HEADER + "recent yard.quince.test\n" + \
+        "favourite yard.quince.test\n"
+    assert tool.stderr() == ""

@@ -11,6 +11,7 @@
 #include "net/query.h"
 #include "net/test_seams.h"
 #include "net/udp.h"
+#include "state_reset.h"
 #include "support/udp_peers.h"
 
 namespace query_fixture {
@@ -27,12 +28,11 @@ class QueryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_now = kStart;
+    STATE_ResetAll();
     NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
   }
   void TearDown() override {
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
+    STATE_ResetAll();
     NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
     DrainToolSocket();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);

@@ -166,7 +166,8 @@ TEST_F(QueryLoadTest, FloodOfMalformedDatagramsLeavesBothRealServersListedOnce) 
   EXPECT_LE(most_addresses, 2);
   EXPECT_EQ(NET_SDL_AddressTableSizeForTests(), 16);
   EXPECT_EQ(LiveZoneBlocks(), blocks_before + 2);
-  NET_QueryReset();
+  // A new search lets go of the old one's targets and their addresses.
+  ASSERT_TRUE(NET_StartLANQuery());
   EXPECT_EQ(LiveZoneBlocks(), blocks_before);
   RecordProperty("datagrams", kFlood);
 }
@@ -226,7 +227,7 @@ TEST_F(QueryLoadTest, MasterListOfTenThousandServersIsQueriedInOrderAtItsPace) {
   }
   EXPECT_EQ(NET_SDL_AddressCountForTests(), kServers + 1);
   EXPECT_EQ(LiveZoneBlocks(), blocks_before + kServers);
-  NET_QueryReset();
+  ASSERT_TRUE(NET_StartLANQuery());                // lets go of the old targets and their addresses
   EXPECT_EQ(LiveZoneBlocks(), blocks_before - 1);  // the master's address went with its target
   RecordProperty("servers", kServers);
 }

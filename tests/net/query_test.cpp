@@ -234,6 +234,40 @@ TEST_F(QueryTest, ListedServersAreQueriedAtLeast50MsApartInListOrder) {
   }
 }
 
+// Every name is 127.0.0.1 at the port written with it, so that no name reaches a name server.
+std::optional<NetEndpoint> LoopbackLookup(const NetAddressText& text) {
+  return NET_SDL_NumericEndpoint({"127.0.0.1", text.port}).endpoint;
+}
+
+// Texts naming one server make one target, which keeps the text given first, even when that
+// text is a name answered after the number given later already made the target.
+TEST_F(QueryTest, ADirectTargetKeepsTheFirstOfTheTextsThatNameItAsGiven) {
+  FakeGameServer by_name({.description = "by name"});
+  FakeGameServer by_number({.description = "by number"});
+  ASSERT_TRUE(by_name.ok() && by_number.ok());
+  NET_SetLookupForTests(LoopbackLookup);
+  const std::string name = "first.quince.invalid:" + std::to_string(by_name.Port());
+  const std::string later_name = "later.quince.invalid:" + std::to_string(by_number.Port());
+  ASSERT_EQ(
+      NET_StartDirectQuery({name, by_name.AddressText(), by_number.AddressText(), later_name}), 4);
+  // The numbers are targets at once, each under its own text so far.
+  ASSERT_EQ(NET_QueryTargetCount(), 2);
+  EXPECT_EQ(NET_QueryTargetAt(0)->text, by_name.AddressText());
+  EXPECT_EQ(NET_QueryTargetAt(1)->text, by_number.AddressText());
+  ASSERT_TRUE(RunSearch(10, [&] {
+    by_name.Serve(fake_now);
+    by_number.Serve(fake_now);
+    usleep(200);  // time for the workers' answers to come in
+  }));
+  NET_SetLookupForTests(nullptr);
+  ASSERT_EQ(NET_QueryTargetCount(), 2);
+  EXPECT_EQ(NET_QueryTargetAt(0)->text, name);
+  EXPECT_EQ(NET_QueryTargetAt(1)->text, by_number.AddressText());
+  EXPECT_EQ(by_name.query_times().size(), 1u);
+  EXPECT_EQ(by_number.query_times().size(), 1u);
+  ASSERT_EQ(reports.size(), 2u);
+}
+
 TEST_F(QueryTest, UnknownSenderIsIgnoredDuringAnInternetSearch) {
   FakeGameServer listed({.description = "listed"});
   FakeGameServer stranger({.description = "stranger"});
@@ -730,7 +764,9 @@ TEST_F(QueryNameTest, MasterServerNameThatDoesNotResolveEndsTheSearchWithAWarnin
     bool answered;  // the resolver says "no such name"; otherwise it never answers
   };
   for (const Case& c : {Case{"no such name", true}, Case{"no answer", false}}) {
-    NET_QueryReset();
+    STATE_ResetAll();
+    NET_QuerySetClock(FakeClock);
+    HandResolver::Install();
     fake_now = kStart;
     const std::string name = std::string(c.answered ? "missing" : "silent") + ".test";
     setenv(QUERY_MASTER_SERVER_VARIABLE, name.c_str(), 1);

@@ -21,6 +21,7 @@
 #include "net/udp.h"
 #include "setup/multi_join.h"
 #include "setup/startup.h"
+#include "state_reset.h"
 #include "support/headless.h"
 #include "support/udp_peers.h"
 #include "support/window_text.h"
@@ -93,8 +94,8 @@ class BrowserLookupsTest : public sandbox::ConfigSandbox {
     ConfigSandbox::SetUp();
     UseHeadlessSdl();
     fake_now = kStart;
+    STATE_ResetAll();
     NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
     Gate::Close();
     NET_SetLookupForTests(Gate::LookUp);
     screen_ = std::make_unique<ScopedScreen>();
@@ -108,8 +109,6 @@ class BrowserLookupsTest : public sandbox::ConfigSandbox {
     NET_SetLookupForTests(nullptr);
     STATE_ResetAll();
     screen_.reset();
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
     DrainToolSocket();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);
     ConfigSandbox::TearDown();

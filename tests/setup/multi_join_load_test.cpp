@@ -49,7 +49,6 @@ class MultiJoinLoadTest : public sandbox::ConfigSandbox {
     MULTI_GameOptions() = {};
     fake_now = kStart;
     NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
     screen_ = std::make_unique<ScopedScreen>();
     ASSERT_TRUE(screen_->ok());
     SETUP_SetGame(SETUP_GameTable()[0]);
@@ -60,8 +59,6 @@ class MultiJoinLoadTest : public sandbox::ConfigSandbox {
   void TearDown() override {
     STATE_ResetAll();
     screen_.reset();
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
     DrainToolSocket();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);
     ConfigSandbox::TearDown();

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "config.h"
 #include "config_sandbox.h"
@@ -120,7 +124,6 @@ class MultiJoinTest : public sandbox::ConfigSandbox {
     ResetUi();
     fake_now = kStart;
     NET_QuerySetClock(FakeClock);
-    NET_QueryReset();
     screen_ = std::make_unique<ScopedScreen>();
     ASSERT_TRUE(screen_->ok());
   }
@@ -128,8 +131,6 @@ class MultiJoinTest : public sandbox::ConfigSandbox {
   void TearDown() override {
     ResetUi();
     screen_.reset();
-    NET_QueryReset();
-    NET_QuerySetClock(nullptr);
     NET_SDL_SetBroadcastAddressForTests(nullptr, 0);
     DrainToolSocket();
     unsetenv(QUERY_MASTER_SERVER_VARIABLE);
@@ -672,6 +673,137 @@ TEST_F(MultiJoinTest, F3WithNoKnownServersSaysNothingWasFound) {
   UiWindow* browser = UI_TopWindow();
   UI_RunLoopOnce();
   EXPECT_TRUE(HasRow(InnerRows(browser), "No compatible servers found."));
+}
+
+// The test's own lookup: every name is 127.0.0.1 at the port written with it, so that no name
+// reaches a name server.
+std::optional<NetEndpoint> LoopbackLookup(const NetAddressText& text) {
+  return NET_SDL_NumericEndpoint({"127.0.0.1", text.port}).endpoint;
+}
+
+// The address of the browser's selected row.
+std::string SelectedAddress(UiWindow* browser) {
+  for (UiWidget* cell : browser->widgets) {
+    if (auto* pane = dynamic_cast<UiScrollPane*>(cell)) {
+      if (auto* button =
+              dynamic_cast<UiButton*>(UI_TableSelected(static_cast<UiTable*>(pane->child)))) {
+        return button->label;
+      }
+    }
+  }
+  return {};
+}
+
+// Servers kept under names: each row, its mark, marking and unmarking, and the address chosen
+// and connected to are the name as the user gave it, not the address it was looked up to.
+TEST_F(MultiJoinTest, F3KeepsNamedServersUnderTheirNamesForTheMarkTheListsAndTheConnect) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeGameServer marked({.description = "Marked by name"});
+  FakeGameServer named({.description = "Connected by name"});
+  ASSERT_TRUE(marked.ok() && named.ok());
+  NET_SetLookupForTests(LoopbackLookup);
+  const std::string marked_name = "marked.quince.invalid:" + std::to_string(marked.Port());
+  const std::string named_name = "named.quince.invalid:" + std::to_string(named.Port());
+  MULTI_NoteServerConnected(named_name);
+  MULTI_NoteServerConnected(marked_name);
+  MULTI_ToggleFavouriteServer(marked_name);
+
+  OpenJoin();
+  Press(KC_F3);
+  UiWindow* browser = UI_TopWindow();
+  ASSERT_TRUE(RunUntil([] { return MULTI_ServerBrowserCount() == 2; },
+                       [&] {
+                         marked.Serve(fake_now);
+                         named.Serve(fake_now);
+                         usleep(200);  // time for the workers' answers to come in
+                       }));
+  const std::vector<std::string> rows = ResultRows(browser);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].starts_with("*")) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with("ms|" + marked_name + "|Marked by name")) << rows[0];
+  EXPECT_FALSE(rows[1].starts_with("*")) << rows[1];
+  EXPECT_TRUE(rows[1].ends_with("ms|" + named_name + "|Connected by name")) << rows[1];
+
+  Press(KC_UPARROW);
+  Press(KC_UPARROW);
+  Press(KC_DOWNARROW);
+  ASSERT_EQ(SelectedAddress(browser), named_name);
+  Press('f');
+  EXPECT_EQ(MULTI_ServerHistory().favourites, (std::vector<std::string>{marked_name, named_name}));
+  for (const std::string& row : ResultRows(browser)) {
+    EXPECT_TRUE(row.starts_with("*")) << row;
+  }
+  ASSERT_EQ(SelectedAddress(browser), named_name);
+  Press('f');
+  EXPECT_EQ(MULTI_ServerHistory().favourites, (std::vector<std::string>{marked_name}));
+  Press(KC_UPARROW);
+  Press(KC_UPARROW);
+  ASSERT_EQ(SelectedAddress(browser), marked_name);
+  Press('f');
+  EXPECT_TRUE(MULTI_ServerHistory().favourites.empty());
+  for (const std::string& row : ResultRows(browser)) {
+    EXPECT_FALSE(row.starts_with("*")) << row;
+  }
+
+  // Without favourites the rows are in answer order, which the two servers race for.
+  Press(KC_UPARROW);
+  if (SelectedAddress(browser) != named_name) {
+    Press(KC_DOWNARROW);
+  }
+  ASSERT_EQ(SelectedAddress(browser), named_name);
+  Press(KC_ENTER);
+  EXPECT_EQ(UI_TopWindow()->title, std::optional<std::string>("Join multiplayer game"));
+  EXPECT_EQ(MULTI_GameOptions().server_address, named_name);
+  NET_SetLookupForTests(nullptr);
+  CloseScreenBeforeLaunch();
+  EXPECT_EXIT(Press(KC_F10), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Records("line").front(), "-connect " + named_name);
+  STATE_ResetAll();  // as the next run of the tool
+  EXPECT_EQ(MULTI_ServerHistory().recent, (std::vector<std::string>{named_name, marked_name}));
+}
+
+// Lookups that wait until the test lets them go (at most 30 s), then answer as LoopbackLookup.
+std::atomic<bool> lookups_let_go{false};
+std::optional<NetEndpoint> HeldLoopbackLookup(const NetAddressText& text) {
+  for (int waited = 0; !lookups_let_go && waited < 30000; ++waited) {
+    usleep(1000);
+  }
+  return LoopbackLookup(text);
+}
+
+// One server kept as a favourite by name and as a recent server by number: one row, under the
+// favourite's name and marked, even when the number's answer is listed before the name's
+// address is known.
+TEST_F(MultiJoinTest, F3ListsAServerKeptByNameAndByNumberOnceUnderTheFavouritesName) {
+  ChooseGame(0, {"murk2.wad"});
+  FakeGameServer server({.description = "Named twice"});
+  ASSERT_TRUE(server.ok());
+  lookups_let_go = false;
+  NET_SetLookupForTests(HeldLoopbackLookup);
+  const std::string name = "twice.quince.invalid:" + std::to_string(server.Port());
+  MULTI_NoteServerConnected(server.AddressText());
+  MULTI_ToggleFavouriteServer(name);
+
+  OpenJoin();
+  Press(KC_F3);
+  UiWindow* browser = UI_TopWindow();
+  ASSERT_TRUE(
+      RunUntil([] { return MULTI_ServerBrowserCount() == 1; }, [&] { server.Serve(fake_now); }));
+  std::vector<std::string> rows = ResultRows(browser);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].ends_with("ms|" + server.AddressText() + "|Named twice")) << rows[0];
+  EXPECT_FALSE(rows[0].starts_with("*")) << rows[0];
+
+  lookups_let_go = true;
+  ASSERT_TRUE(RunUntil([&] { return ResultRows(browser) != rows; }, [] { usleep(200); }));
+  rows = ResultRows(browser);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].starts_with("*")) << rows[0];
+  EXPECT_TRUE(rows[0].ends_with("ms|" + name + "|Named twice")) << rows[0];
+  EXPECT_EQ(server.query_times().size(), 1u);
+  Press(KC_ENTER);
+  EXPECT_EQ(MULTI_GameOptions().server_address, name);
+  NET_SetLookupForTests(nullptr);
 }
 
 // Two servers that answer together once both were asked: the one asked first answers first but
