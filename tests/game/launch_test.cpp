@@ -19,6 +19,7 @@
 #include "game/standin_launch.h"
 #include "platform/platform.h"
 #include "state_reset.h"
+#include "support/arg_words.h"
 #include "support/scratch_files.h"
 #include "support/standin_handler.h"
 
@@ -48,21 +49,14 @@ class ScratchDirTest : public ::testing::Test {
   }
 
   // The argument list; the words live as long as the fixture.
-  void SetArgs(std::vector<std::string> words) {
-    words_ = std::move(words);
-    std::vector<const char*> list;
-    for (const std::string& word : words_) {
-      list.push_back(word.c_str());
-    }
-    ARG_SetList(std::move(list));
-  }
+  void SetArgs(std::vector<std::string> words) { args_.Set(std::move(words)); }
 
   const fs::path& dir() const { return dir_; }
 
  private:
   fs::path dir_;
   fs::path previous_dir_;
-  std::vector<std::string> words_;
+  ArgWords args_;
 };
 
 // Runs in a scratch working directory with its own temporary directory (TEMP) and a log for the
