@@ -170,6 +170,25 @@ void CloseTopWindow() {
   DrainToolSocket();
 }
 
+// Opens the server browser on a LAN search and runs the main loop until `servers` are listed
+// or three seconds have passed: the pings of the servers that answered.
+std::vector<double> LanPings(int servers) {
+  NET_StartLANQuery();
+  MULTI_OpenServerBrowser("Find LAN server");
+  const int64_t give_up = NowNs() + 3 * int64_t{1000000000};
+  while (MULTI_ServerBrowserCount() < servers && NowNs() < give_up) {
+    UI_RunLoopOnce();
+  }
+  std::vector<double> pings;
+  for (int i = 0; i < NET_QueryTargetCount(); ++i) {
+    const QueryTarget* target = NET_QueryTargetAt(i);
+    if (target->type == QUERY_TARGET_SERVER && target->state == QUERY_TARGET_RESPONDED) {
+      pings.push_back(target->ping);
+    }
+  }
+  return pings;
+}
+
 std::string Spread(const std::vector<double>& values) {
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
   char text[64];
@@ -439,19 +458,7 @@ void LanPingBench(int servers, int runs) {
     });
     const auto port = peers.Read<std::uint16_t>();
     NET_SDL_SetBroadcastAddressForTests("127.0.0.1", port);
-    NET_StartLANQuery();
-    MULTI_OpenServerBrowser("Find LAN server");
-    const int64_t give_up = NowNs() + 3 * int64_t{1000000000};
-    while (MULTI_ServerBrowserCount() < servers && NowNs() < give_up) {
-      UI_RunLoopOnce();
-    }
-    std::vector<double> pings;
-    for (int i = 0; i < NET_QueryTargetCount(); ++i) {
-      const QueryTarget* target = NET_QueryTargetAt(i);
-      if (target->type == QUERY_TARGET_SERVER && target->state == QUERY_TARGET_RESPONDED) {
-        pings.push_back(target->ping);
-      }
-    }
+    const std::vector<double> pings = LanPings(servers);
     if (static_cast<int>(pings.size()) < servers) {
       std::printf("lan_listed_short %zu\n", pings.size());
     }
@@ -669,19 +676,7 @@ void LanBridgeBench(int namespaces, int per_namespace, int runs) {
   const int servers = namespaces * per_namespace;
   std::vector<double> medians, worst, listed;
   for (int run = 0; run < runs; ++run) {
-    NET_StartLANQuery();
-    MULTI_OpenServerBrowser("Find LAN server");
-    const int64_t give_up = NowNs() + 3 * int64_t{1000000000};
-    while (MULTI_ServerBrowserCount() < servers && NowNs() < give_up) {
-      UI_RunLoopOnce();
-    }
-    std::vector<double> pings;
-    for (int i = 0; i < NET_QueryTargetCount(); ++i) {
-      const QueryTarget* target = NET_QueryTargetAt(i);
-      if (target->type == QUERY_TARGET_SERVER && target->state == QUERY_TARGET_RESPONDED) {
-        pings.push_back(target->ping);
-      }
-    }
+    const std::vector<double> pings = LanPings(servers);
     if (pings.empty()) {
       Fail("no bridged server listed");
     }

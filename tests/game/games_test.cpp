@@ -16,6 +16,7 @@
 #include "config.h"
 #include "config_seam.h"
 #include "state_reset.h"
+#include "support/arg_words.h"
 
 namespace fs = std::filesystem;
 
@@ -46,14 +47,7 @@ class GameChoiceTest : public ::testing::Test {
   }
 
   // The argument words must outlive the list, so the fixture keeps them.
-  void SetArgs(std::vector<std::string> words) {
-    words_ = std::move(words);
-    std::vector<const char*> list;
-    for (const std::string& word : words_) {
-      list.push_back(word.c_str());
-    }
-    ARG_SetList(list);
-  }
+  void SetArgs(std::vector<std::string> words) { args_.Set(std::move(words)); }
 
   void Touch(const std::string& name) { std::ofstream(root_ / name) << "IWAD"; }
 
@@ -68,7 +62,7 @@ class GameChoiceTest : public ::testing::Test {
     std::string extra_path = (root_ / "extra.cfg").string();
     if (!stored.empty()) {
       std::ofstream(main_path) << stored;
-      std::vector<std::string> words = words_;
+      std::vector<std::string> words = args_.words();
       words.insert(words.end(), {"-config", main_path, "-extraconfig", extra_path});
       SetArgs(words);
       CFG_Load();
@@ -89,14 +83,14 @@ class GameChoiceTest : public ::testing::Test {
 
   fs::path root_;
   fs::path old_cwd_;
-  std::vector<std::string> words_;
+  ArgWords args_;
   int continued_ = 0;
 };
 
 TEST_F(GameChoiceTest, GameOptionChoosesByExactPattern) {
   Touch("murk.wad");
   Touch("veyloth.wad");
-  SetArgs({words_[0], "-game", "ulvar"});
+  SetArgs({args_.words()[0], "-game", "ulvar"});
   bool asked = false;
   SETUP_SetGameChooser([&asked](const auto&, auto) { asked = true; });
   SETUP_SelectGame(Continuation());
@@ -109,7 +103,7 @@ TEST_F(GameChoiceTest, GameOptionChoosesByExactPattern) {
 }
 
 TEST_F(GameChoiceTest, GameOptionIsCaseSensitiveAndFatal) {
-  SetArgs({words_[0], "-nogui", "-game", "Ulvar"});
+  SetArgs({args_.words()[0], "-nogui", "-game", "Ulvar"});
   EXPECT_EXIT(SETUP_SelectGame(Continuation()), ::testing::ExitedWithCode(255),
               "Invalid parameter - 'Ulvar'");
 }
@@ -255,7 +249,7 @@ TEST_F(GameChoiceTest, UlvarStoredValuesReplaceDefaults) {
 
 TEST_F(GameChoiceTest, UlvarSaveDirFollowsSaveDirOption) {
   std::string dir = (root_ / "mysaves").string();
-  SetArgs({words_[0], "-savedir", dir});
+  SetArgs({args_.words()[0], "-savedir", dir});
   SETUP_SetGame(SETUP_GameTable()[2]);
   Values values = SavedMainFile();
   EXPECT_EQ(values["savedir"], "\"" + dir + "/\"");

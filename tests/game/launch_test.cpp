@@ -19,7 +19,9 @@
 #include "game/standin_launch.h"
 #include "platform/platform.h"
 #include "state_reset.h"
+#include "support/arg_words.h"
 #include "support/scratch_files.h"
+#include "support/standin_handler.h"
 
 namespace {
 
@@ -47,21 +49,14 @@ class ScratchDirTest : public ::testing::Test {
   }
 
   // The argument list; the words live as long as the fixture.
-  void SetArgs(std::vector<std::string> words) {
-    words_ = std::move(words);
-    std::vector<const char*> list;
-    for (const std::string& word : words_) {
-      list.push_back(word.c_str());
-    }
-    ARG_SetList(std::move(list));
-  }
+  void SetArgs(std::vector<std::string> words) { args_.Set(std::move(words)); }
 
   const fs::path& dir() const { return dir_; }
 
  private:
   fs::path dir_;
   fs::path previous_dir_;
-  std::vector<std::string> words_;
+  ArgWords args_;
 };
 
 // Runs in a scratch working directory with its own temporary directory (TEMP) and a log for the
@@ -285,50 +280,30 @@ class OpenWithShellTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    const char* path = std::getenv("PATH");
-    saved_path_ = path != nullptr ? path : "";
-    bin_ = dir() / "bin";
-    fs::create_directories(bin_);
-    record_ = dir() / "opened.txt";
+    handler_.emplace(dir());
   }
 
   void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
+    handler_.reset();
     ScratchDirTest::TearDown();
   }
 
-  void InstallHandler() {
-    const fs::path handler = bin_ / "xdg-open";
-    std::ofstream(handler) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
-                           << record_.string() << ".part\nmv " << record_.string() << ".part "
-                           << record_.string() << "\n";
-    fs::permissions(handler, fs::perms::owner_all);
-  }
+  void InstallHandler() { handler_->Install("for a in \"$@\"; do printf '%s\\n' \"$a\"; done"); }
 
-  // The handler runs on its own; its record appears once it has finished.
-  std::string WaitForRecord() {
-    for (int i = 0; i < 500 && !fs::exists(record_); ++i) {
-      usleep(10000);
-    }
-    return ReadBytes(record_);
-  }
-
-  fs::path bin_;
-  fs::path record_;
-  std::string saved_path_;
+  std::optional<StandInHandler> handler_;
 };
 
 TEST_F(OpenWithShellTest, PathReachesTheHandlerAsOneArgumentUntouchedByAShell) {
   InstallHandler();
-  setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
+  handler_->PutFirstOnPath();
   const std::string target = dir().string() + "/music packs/$(touch pwned); echo `id` *";
   EXPECT_EQ(I_OpenWithShell(target.c_str()), 1);
-  EXPECT_EQ(WaitForRecord(), target + "\n");
+  EXPECT_EQ(handler_->WaitForRecord(), target + "\n");
   EXPECT_FALSE(fs::exists(dir() / "pwned"));
 }
 
 TEST_F(OpenWithShellTest, MissingHandlerGivesZero) {
-  setenv("PATH", bin_.c_str(), 1);
+  setenv("PATH", handler_->bin().c_str(), 1);
   EXPECT_EQ(I_OpenWithShell("/tmp"), 0);
 }
 

@@ -23,20 +23,7 @@
 
 namespace {
 
-using query_fixture::fake_now;
-using query_fixture::FakeClock;
-using query_fixture::kStart;
-
-struct Report {
-  std::string address;
-  std::string description;
-  std::uint32_t ping;
-};
-
-void Record(NetAddress* address, NetQueryData* query_data, std::uint32_t ping, void* user_data) {
-  static_cast<std::vector<Report>*>(user_data)->push_back(
-      {NET_AddrToString(address), query_data->description, ping});
-}
+using namespace query_fixture;  // the test clock, the answer record and its callback
 
 // A LAN segment with `count` servers, "server 0" to "server N-1".
 struct Crowd {

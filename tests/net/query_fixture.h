@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "net/query.h"
 #include "net/test_seams.h"
@@ -22,6 +24,23 @@ inline constexpr std::uint32_t kStart = 100000;  // far from 0, so the first que
 inline std::uint32_t fake_now = kStart;
 inline std::uint32_t FakeClock() {
   return fake_now;
+}
+
+// One answer as the search reported it to the test's callback.
+struct Report {
+  std::string address;
+  std::string description;
+  int player_count;
+  std::uint32_t ping;
+};
+
+// The search's callback: `user_data` is the test's std::vector<Report>.
+inline void Record(NetAddress* address,
+                   NetQueryData* query_data,
+                   std::uint32_t ping,
+                   void* user_data) {
+  static_cast<std::vector<Report>*>(user_data)->push_back(
+      {NET_AddrToString(address), query_data->description, query_data->player_count, ping});
 }
 
 class QueryFixture : public ::testing::Test {

@@ -23,19 +23,7 @@
 
 namespace {
 
-using query_fixture::fake_now;
-using query_fixture::FakeClock;
-using query_fixture::kStart;
-
-struct Report {
-  std::string address;
-  std::string description;
-};
-
-void Record(NetAddress* address, NetQueryData* query_data, std::uint32_t, void* user_data) {
-  static_cast<std::vector<Report>*>(user_data)->push_back(
-      {NET_AddrToString(address), query_data->description});
-}
+using namespace query_fixture;  // the test clock, the answer record and its callback
 
 // Blocks the zone allocator holds: everything the network code keeps.
 int LiveZoneBlocks() {

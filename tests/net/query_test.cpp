@@ -38,21 +38,7 @@
 
 namespace {
 
-using query_fixture::fake_now;
-using query_fixture::FakeClock;
-using query_fixture::kStart;
-
-struct Report {
-  std::string address;
-  std::string description;
-  int player_count;
-  std::uint32_t ping;
-};
-
-void Record(NetAddress* address, NetQueryData* query_data, std::uint32_t ping, void* user_data) {
-  static_cast<std::vector<Report>*>(user_data)->push_back(
-      {NET_AddrToString(address), query_data->description, query_data->player_count, ping});
-}
+using namespace query_fixture;  // the test clock, the answer record and its callback
 
 class QueryTest : public query_fixture::QueryFixture {
  protected:

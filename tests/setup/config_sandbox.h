@@ -27,6 +27,7 @@
 #include "setup/sound.h"
 #include "setup/startup.h"
 #include "state_reset.h"
+#include "support/arg_words.h"
 #include "support/captured_output.h"
 #include "test_games.h"
 
@@ -96,17 +97,12 @@ class ConfigSandbox : public ::testing::Test {
   }
 
   // The argument list; the words live as long as the fixture.
-  void SetArgs(std::vector<std::string> words) {
-    words_ = std::move(words);
-    std::vector<const char*> list;
-    for (const std::string& word : words_) {
-      list.push_back(word.c_str());
-    }
-    ARG_SetList(std::move(list));
-  }
+  void SetArgs(std::vector<std::string> words) { args_.Set(std::move(words)); }
 
   // Binds and reads the chosen game's configuration; its progress lines are not shown.
-  void InitConfigQuietly() { Quietly([] { SETUP_InitConfig(); }); }
+  void InitConfigQuietly() {
+    Quietly([] { SETUP_InitConfig(); });
+  }
 
   void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
@@ -125,7 +121,7 @@ class ConfigSandbox : public ::testing::Test {
  private:
   std::filesystem::path dir_;
   std::filesystem::path previous_dir_;
-  std::vector<std::string> words_;
+  ArgWords args_;
 };
 
 }  // namespace sandbox

@@ -17,6 +17,7 @@
 #include "menu_fixture.h"
 #include "setup/sound.h"
 #include "state_reset.h"
+#include "support/standin_handler.h"
 #include "ui/basic_widgets.h"
 #include "ui/desktop.h"
 #include "ui/dropdown.h"
@@ -285,32 +286,17 @@ class MusicPacksTest : public SoundWindowTest {
  protected:
   void SetUp() override {
     SoundWindowTest::SetUp();
-    const char* path = std::getenv("PATH");
-    saved_path_ = path != nullptr ? path : "";
-    bin_ = dir() / "bin";
-    fs::create_directories(bin_);
-    record_ = dir() / "opened.txt";
+    handler_.emplace(dir());
   }
 
   void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
+    handler_.reset();
     SoundWindowTest::TearDown();
   }
 
   void InstallHandler() {
-    const fs::path handler = bin_ / "xdg-open";
-    std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > " << record_.string()
-                           << ".part\nmv " << record_.string() << ".part " << record_.string()
-                           << "\n";
-    fs::permissions(handler, fs::perms::owner_all);
-    setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
-  }
-
-  std::string WaitForRecord() {
-    for (int i = 0; i < 500 && !fs::exists(record_); ++i) {
-      usleep(10000);
-    }
-    return sandbox::ReadFile(record_);
+    handler_->Install("printf '%s\\n' \"$1\"");
+    handler_->PutFirstOnPath();
   }
 
   static void ExpectErrorBox(UiWindow* sound) {
@@ -324,9 +310,7 @@ class MusicPacksTest : public SoundWindowTest {
     EXPECT_EQ(UI_TopWindow(), sound);
   }
 
-  fs::path bin_;
-  fs::path record_;
-  std::string saved_path_;
+  std::optional<StandInHandler> handler_;
 };
 
 TEST_F(MusicPacksTest, OpensTheConfiguredDirectory) {
@@ -335,12 +319,12 @@ TEST_F(MusicPacksTest, OpensTheConfiguredDirectory) {
   const std::string packs = (dir() / "my packs").string();
   SETUP_SoundVariables().music_pack_path = packs;
   Press('m');
-  EXPECT_EQ(WaitForRecord(), packs + "\n");
+  EXPECT_EQ(handler_->WaitForRecord(), packs + "\n");
   EXPECT_EQ(UI_TopWindow(), window);
 }
 
 TEST_F(MusicPacksTest, FailureToOpenShowsAnErrorAndChangesNothing) {
-  setenv("PATH", bin_.c_str(), 1);
+  setenv("PATH", handler_->bin().c_str(), 1);
   UiWindow* window = OpenSound("murk");
   SETUP_SoundVariables().music_pack_path = (dir() / "packs").string();
   Press('m');
@@ -359,7 +343,7 @@ TEST_F(MusicPacksTest, NoDirectoryConfiguredIsAFailureWithoutAskingTheDesktop) {
     ExpectErrorBox(window);
   }
   usleep(100000);
-  EXPECT_FALSE(fs::exists(record_));
+  EXPECT_FALSE(fs::exists(handler_->record()));
 }
 
 }  // namespace

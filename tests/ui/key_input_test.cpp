@@ -9,6 +9,7 @@
 
 #include "keycodes.h"
 #include "support/screen_text.h"
+#include "ui/capture_fixture.h"
 #include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
 #include "ui/draw.h"
@@ -18,10 +19,6 @@
 #include "ui/window.h"
 
 namespace {
-
-int ShiftHeld() {
-  return KMOD_LSHIFT;
-}
 
 // A key as SDL reports it under a layout that puts `symbol` on the physical key `scancode`.
 void PushKeyWithSymbol(SDL_Scancode scancode, SDL_Keycode symbol) {
@@ -33,45 +30,18 @@ void PushKeyWithSymbol(SDL_Scancode scancode, SDL_Keycode symbol) {
   SDL_PushEvent(&event);
 }
 
-void CountSet(UiWidget*, void* count) {
-  ++*static_cast<int*>(count);
-}
-
-class KeyInputTest : public DesktopTest {
+class KeyInputTest : public CaptureInputTest<UiKeyInput, 8> {
  protected:
-  void SetUp() override {
-    DesktopTest::SetUp();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-
-  void TearDown() override {
-    UI_SetModifierSource(nullptr);
-    UI_SetInputMode(UI_INPUT_NORMAL);
-    DesktopTest::TearDown();
-  }
-
   // A window holding one key input on `key`, selected and drawn, that counts its "set" signals.
   UiKeyInput* OpenInput() {
-    window_ = UI_NewWindow("Keys");
-    input_ = UI_NewKeyInput(&key_);
-    UI_Connect(input_, "set", CountSet, &sets_);
-    UI_TableAdd(window_, input_);
-    UI_TableSelect(window_, input_);
-    UI_DrawDesktop();
+    Open("Keys", UI_NewKeyInput(&key_));
     return input_;
   }
 
   // One pass of the main loop over what the test pushed.
   static void RunOnce() { UI_RunLoopOnce(); }
 
-  bool PromptOpen() const { return UI_TopWindow() != window_; }
-
-  std::string Shown() const { return ScreenText(input_->x, input_->y, 8); }
-
   int32_t key_ = 0;
-  int sets_ = 0;
-  UiWindow* window_ = nullptr;
-  UiKeyInput* input_ = nullptr;
 };
 
 TEST_F(KeyInputTest, ShowsTheKeyNameNoneOrTheNumberPaddedToEightColumns) {
@@ -84,19 +54,11 @@ TEST_F(KeyInputTest, ShowsTheKeyNameNoneOrTheNumberPaddedToEightColumns) {
       {KC_ENTER, "ENTER   "}, {KC_RIGHTARROW, "RIGHT   "}, {300, "??300   "},
   };
   OpenInput();
-  // The natural size; the window's one column stretches the cell beyond it.
-  UI_WidgetMeasure(input_);
-  EXPECT_EQ(input_->w, 8);
-  EXPECT_EQ(input_->h, 1);
+  ExpectNaturalSize();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     key_ = c.key;
-    UI_DrawDesktop();
-    EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(AttrAt(input_->x, input_->y) & 0x0f, 15);
-    // The highlight covers the padded width and no more.
-    EXPECT_EQ((AttrAt(input_->x + 7, input_->y) >> 4) & 0x07, 7);
-    EXPECT_EQ((AttrAt(input_->x + 8, input_->y) >> 4) & 0x07, 1);
+    ExpectDrawnAs(c.shown);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "keycodes.h"
 #include "support/screen_text.h"
+#include "ui/capture_fixture.h"
 #include "ui/desktop.h"
 #include "ui/desktop_fixture.h"
 #include "ui/screen.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-int ShiftHeld() {
-  return KMOD_LSHIFT;
-}
-
 void PushWheel(int amount) {
   SDL_Event event{};
   event.type = SDL_MOUSEWHEEL;
@@ -29,30 +26,9 @@ void PushWheel(int amount) {
   SDL_PushEvent(&event);
 }
 
-void CountSet(UiWidget*, void* count) {
-  ++*static_cast<int*>(count);
-}
-
-class MouseInputTest : public DesktopTest {
+class MouseInputTest : public CaptureInputTest<UiMouseButtonInput, 10> {
  protected:
-  void SetUp() override {
-    DesktopTest::SetUp();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-
-  void TearDown() override {
-    UI_SetModifierSource(nullptr);
-    DesktopTest::TearDown();
-  }
-
-  void OpenInput() {
-    window_ = UI_NewWindow("Buttons");
-    input_ = UI_NewMouseButtonInput(&button_);
-    UI_Connect(input_, "set", CountSet, &sets_);
-    UI_TableAdd(window_, input_);
-    UI_TableSelect(window_, input_);
-    UI_DrawDesktop();
-  }
+  void OpenInput() { Open("Buttons", UI_NewMouseButtonInput(&button_)); }
 
   // Opens the prompt with Enter and draws it, so that its actions have their places.
   UiWindow* StartCapture() {
@@ -61,14 +37,7 @@ class MouseInputTest : public DesktopTest {
     return UI_TopWindow();
   }
 
-  bool PromptOpen() const { return UI_TopWindow() != window_; }
-
-  std::string Shown() const { return ScreenText(input_->x, input_->y, 10); }
-
   int32_t button_ = -1;
-  int sets_ = 0;
-  UiWindow* window_ = nullptr;
-  UiMouseButtonInput* input_ = nullptr;
 };
 
 TEST_F(MouseInputTest, ShowsTheButtonNamePaddedToTenColumns) {
@@ -81,19 +50,11 @@ TEST_F(MouseInputTest, ShowsTheButtonNamePaddedToTenColumns) {
       {2, "MID       "},  {3, "BUTTON #4 "},  {4, "BUTTON #5 "}, {15, "BUTTON #16"},
   };
   OpenInput();
-  // The natural size; the window's one column stretches the cell beyond it.
-  UI_WidgetMeasure(input_);
-  EXPECT_EQ(input_->w, 10);
-  EXPECT_EQ(input_->h, 1);
+  ExpectNaturalSize();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     button_ = c.button;
-    UI_DrawDesktop();
-    EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(AttrAt(input_->x, input_->y) & 0x0f, 15);
-    // The highlight covers the padded width and no more.
-    EXPECT_EQ((AttrAt(input_->x + 9, input_->y) >> 4) & 0x07, 7);
-    EXPECT_EQ((AttrAt(input_->x + 10, input_->y) >> 4) & 0x07, 1);
+    ExpectDrawnAs(c.shown);
   }
 }
 
