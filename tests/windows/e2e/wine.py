@@ -109,9 +109,15 @@ class WinePrefix:
                               stdin=subprocess.DEVNULL, **kwargs)
 
     def reg(self, *args):
-        result = self.run("reg", *args)
+        # A run that fails without a word never reached reg: Wine did not start it (seen now and
+        # then in a busy prefix). reg itself always says why it failed.
+        for _ in range(3):
+            result = self.run("reg", *args)
+            if result.returncode == 0 or result.stdout.strip() or result.stderr.strip():
+                break
         if result.returncode != 0:
-            raise RuntimeError("reg %s failed: %s" % (" ".join(args), result.stderr.strip()))
+            raise RuntimeError("reg %s failed (status %d): %s"
+                               % (" ".join(args), result.returncode, result.stderr.strip()))
 
     def set_user_environment(self, name, value):
         # Wine makes TEMP and TMP from the user's registry environment, never from the host's.
