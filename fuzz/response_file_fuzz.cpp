@@ -51,7 +51,12 @@ std::optional<std::vector<std::string>> ExpectedWords(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::string text(reinterpret_cast<const char*>(data), size);
+  // A UTF-8 byte-order mark at the very start (as Notepad writes one) is no part of the first
+  // word; anywhere else its bytes are a word's like any other.
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    text.erase(0, 3);
+  }
   const std::optional<std::vector<std::string>> words = ExpectedWords(text);
   if (!words || words->size() + 2 > static_cast<std::size_t>(ARG_MAX_EXPANDED)) {
     return 0;
