@@ -44,18 +44,7 @@ set(standard_headers
     wctype.h)
 
 # The command after "--"; a ';' inside one argument stays inside it.
-set(command "")
-set(after_dashes FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE 1 ${last})
-  set(arg "${CMAKE_ARGV${i}}")
-  if(after_dashes)
-    string(REPLACE ";" "\\;" arg "${arg}")
-    list(APPEND command "${arg}")
-  elseif(arg STREQUAL "--")
-    set(after_dashes TRUE)
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/command_after_dashes.cmake")
 
 # Source, object and dependency file from the command line.
 set(source "")

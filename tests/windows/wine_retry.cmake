@@ -6,18 +6,7 @@
 # usage: cmake -DWINE=<emulator> -P wine_retry.cmake -- <program> <arguments...>
 cmake_minimum_required(VERSION 3.20)
 
-set(command "")
-set(after_dashes FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE 1 ${last})
-  set(arg "${CMAKE_ARGV${i}}")
-  if(after_dashes)
-    string(REPLACE ";" "\\;" arg "${arg}")
-    list(APPEND command "${arg}")
-  elseif(arg STREQUAL "--")
-    set(after_dashes TRUE)
-  endif()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/command_after_dashes.cmake")
 
 # The run's output goes through files, so that it is shown whole and each stream stays itself
 # (test discovery reads the standard output).
